@@ -1,0 +1,214 @@
+// UTF-16 <-> UTF-8 for WideCharToMultiByte and MultiByteToWideChar. CP_ACP is
+// taken as UTF-8: on this platform the narrow encoding is UTF-8.
+#include <climits>
+
+#include "win/winbase.h"
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsSupportedCodePage(UINT codePage) { return codePage == CP_UTF8 || codePage == CP_ACP; }
+
+// Collects output units, or only counts them when there is no destination.
+template <class Unit>
+class OutputSink {
+public:
+    OutputSink(Unit* destination, int capacity) : destination_(destination), capacity_(capacity) {}
+
+    // False when the destination is full or the count no longer fits an int.
+    bool Put(Unit unit) {
+        if (count_ == INT_MAX) {
+            overflow_ = true;
+            return false;
+        }
+        if (destination_) {
+            if (count_ >= capacity_) {
+                full_ = true;
+                return false;
+            }
+            destination_[count_] = unit;
+        }
+        ++count_;
+        return true;
+    }
+    int Count() const { return count_; }
+    bool Full() const { return full_; }
+    bool Overflow() const { return overflow_; }
+
+private:
+    Unit* destination_;
+    int capacity_;
+    int count_ = 0;
+    bool full_ = false;
+    bool overflow_ = false;
+};
+
+bool PutUtf8(OutputSink<char>& out, char32_t c) {
+    if (c < 0x80) return out.Put(static_cast<char>(c));
+    if (c < 0x800)
+        return out.Put(static_cast<char>(0xC0 | (c >> 6))) &&
+               out.Put(static_cast<char>(0x80 | (c & 0x3F)));
+    if (c < 0x10000)
+        return out.Put(static_cast<char>(0xE0 | (c >> 12))) &&
+               out.Put(static_cast<char>(0x80 | ((c >> 6) & 0x3F))) &&
+               out.Put(static_cast<char>(0x80 | (c & 0x3F)));
+    return out.Put(static_cast<char>(0xF0 | (c >> 18))) &&
+           out.Put(static_cast<char>(0x80 | ((c >> 12) & 0x3F))) &&
+           out.Put(static_cast<char>(0x80 | ((c >> 6) & 0x3F))) &&
+           out.Put(static_cast<char>(0x80 | (c & 0x3F)));
+}
+
+bool PutUtf16(OutputSink<WCHAR>& out, char32_t c) {
+    if (c < 0x10000) return out.Put(static_cast<WCHAR>(c));
+    const char32_t v = c - 0x10000;
+    return out.Put(static_cast<WCHAR>(0xD800 + (v >> 10))) &&
+           out.Put(static_cast<WCHAR>(0xDC00 + (v & 0x3FF)));
+}
+
+// Decodes one UTF-8 sequence at text[i] (i < length). Gives the code point and
+// the number of bytes taken; an invalid sequence takes its longest valid prefix
+// (at least one byte) and gives false.
+bool DecodeUtf8(const unsigned char* text, int length, int i, char32_t& code, int& taken) {
+    const unsigned char lead = text[i];
+    taken = 1;
+    if (lead < 0x80) {
+        code = lead;
+        return true;
+    }
+    int needed;
+    char32_t value;
+    unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        needed = 1;
+        value = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        needed = 2;
+        value = lead & 0x0Fu;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no encoded surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        needed = 3;
+        value = lead & 0x07u;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return false;
+    }
+    for (int k = 1; k <= needed; ++k) {
+        if (i + k >= length) return false;
+        const unsigned char next = text[i + k];
+        const unsigned char lo = k == 1 ? low : 0x80;
+        const unsigned char hi = k == 1 ? high : 0xBF;
+        if (next < lo || next > hi) return false;
+        value = (value << 6) | (next & 0x3Fu);
+        taken = k + 1;
+    }
+    code = value;
+    return true;
+}
+
+int FinishConversion(int count, bool full, bool overflow) {
+    if (full) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (overflow) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return count;
+}
+
+}  // namespace
+
+extern "C" {
+
+int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int cchWideChar,
+                        LPSTR lpMultiByteStr, int cbMultiByte, LPCSTR lpDefaultChar,
+                        BOOL* lpUsedDefaultChar) {
+    if (!IsSupportedCodePage(CodePage) || !lpWideCharStr || cchWideChar == 0 || cchWideChar < -1 ||
+        cbMultiByte < 0 || (cbMultiByte > 0 && !lpMultiByteStr) ||
+        (CodePage == CP_UTF8 && (lpDefaultChar || lpUsedDefaultChar))) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (dwFlags & ~WC_ERR_INVALID_CHARS) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    int length = cchWideChar;
+    if (length == -1) {
+        length = 0;
+        while (lpWideCharStr[length] != 0) {
+            if (length == INT_MAX - 1) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+            ++length;
+        }
+        ++length;  // the terminator is converted too
+    }
+    // Every character has a UTF-8 form, so no default character is ever used.
+    if (lpUsedDefaultChar) *lpUsedDefaultChar = FALSE;
+    OutputSink<char> out(cbMultiByte ? lpMultiByteStr : nullptr, cbMultiByte);
+    for (int i = 0; i < length; ++i) {
+        char32_t c = lpWideCharStr[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && lpWideCharStr[i + 1] >= 0xDC00 &&
+            lpWideCharStr[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (lpWideCharStr[i + 1] - 0xDC00u);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (dwFlags & WC_ERR_INVALID_CHARS) {
+                SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+                return 0;
+            }
+            c = kReplacement;
+        }
+        if (!PutUtf8(out, c)) break;
+    }
+    return FinishConversion(out.Count(), out.Full(), out.Overflow());
+}
+
+int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int cbMultiByte,
+                        LPWSTR lpWideCharStr, int cchWideChar) {
+    if (!IsSupportedCodePage(CodePage) || !lpMultiByteStr || cbMultiByte == 0 || cbMultiByte < -1 ||
+        cchWideChar < 0 || (cchWideChar > 0 && !lpWideCharStr)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    if (dwFlags & ~MB_ERR_INVALID_CHARS) {
+        SetLastError(ERROR_INVALID_FLAGS);
+        return 0;
+    }
+    const auto* text = reinterpret_cast<const unsigned char*>(lpMultiByteStr);
+    int length = cbMultiByte;
+    if (length == -1) {
+        length = 0;
+        while (text[length] != 0) {
+            if (length == INT_MAX - 1) {
+                SetLastError(ERROR_INVALID_PARAMETER);
+                return 0;
+            }
+            ++length;
+        }
+        ++length;
+    }
+    OutputSink<WCHAR> out(cchWideChar ? lpWideCharStr : nullptr, cchWideChar);
+    for (int i = 0; i < length;) {
+        char32_t c;
+        int taken;
+        if (!DecodeUtf8(text, length, i, c, taken)) {
+            if (dwFlags & MB_ERR_INVALID_CHARS) {
+                SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+                return 0;
+            }
+            c = kReplacement;
+        }
+        i += taken;
+        if (!PutUtf16(out, c)) break;
+    }
+    return FinishConversion(out.Count(), out.Full(), out.Overflow());
+}
+
+}  // extern "C"
