@@ -54,7 +54,8 @@ void AppendText(HeapText& text, const WCHAR* source) {
     if (added == 0) return;
     if (added > static_cast<SIZE_T>(-1) - current) ThrowHResult(E_OUTOFMEMORY);
     ReserveText(text, current + added);
-    CopyTextBounded(text.chars + current, heap_block::Capacity(text.chars) - current, source, added);
+    const SIZE_T room = heap_block::Capacity(text.chars) - current;
+    CopyTextBounded(text.chars + current, room, source, added);
 }
 
 SIZE_T GetTextLength(HeapText& text) noexcept {

@@ -1,0 +1,178 @@
+#include "framework/part_stream_adapters.h"
+
+#include <atomic>
+#include <new>
+
+#include "framework/xd_exception.h"
+
+namespace xps {
+
+namespace {
+
+// An IStream over a pipeline read stream, for MSXML's DOM load. Only reading,
+// seeking and Stat are offered.
+class PrintReadStreamAdapter final : public IStream {
+public:
+    // Throws CXDException: E_POINTER without a source, or the failure of the clock.
+    explicit PrintReadStreamAdapter(IPrintReadStream* source) : source_(source) {
+        if (!source_) ThrowHResult(E_POINTER);
+        ThrowIfFailed(CoFileTimeNow(&modified_));
+        created_ = accessed_ = modified_;
+    }
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+        if (!ppvObject) return E_POINTER;
+        if (riid == IID_IUnknown || riid == acceptedInterface_) {
+            *ppvObject = static_cast<IStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return static_cast<ULONG>(++references_); }
+    ULONG Release() override {
+        const LONG left = --references_;
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
+        if (!pv || !pcbRead) return E_POINTER;
+        *pcbRead = 0;
+        const HRESULT hr = CoFileTimeNow(&accessed_);
+        if (FAILED(hr)) return hr;
+        if (cb == 0) return S_OK;
+        BOOL endOfFile = FALSE;
+        return source_->ReadBytes(pv, cb, pcbRead, &endOfFile);
+    }
+
+    HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+
+    HRESULT Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTEGER* plibNewPosition) override {
+        ULONGLONG position = 0;
+        const HRESULT hr = source_->Seek(dlibMove.QuadPart, dwOrigin, &position);
+        if (SUCCEEDED(hr) && plibNewPosition) plibNewPosition->QuadPart = position;
+        return hr;
+    }
+
+    HRESULT SetSize(ULARGE_INTEGER) override { return E_NOTIMPL; }
+    HRESULT CopyTo(IStream*, ULARGE_INTEGER, ULARGE_INTEGER*, ULARGE_INTEGER*) override {
+        return E_NOTIMPL;
+    }
+    HRESULT Commit(DWORD) override { return E_NOTIMPL; }
+    HRESULT Revert() override { return E_NOTIMPL; }
+    HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+    HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
+
+    HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override {
+        if (!pstatstg) return E_POINTER;
+        const HRESULT hr = MeasureSize();
+        if (FAILED(hr)) return hr;
+        *pstatstg = STATSTG{};
+        if (grfStatFlag == STATFLAG_DEFAULT) {
+            static constexpr char16_t kName[] = u"PrintReadStream";
+            auto* name = static_cast<LPOLESTR>(CoTaskMemAlloc(sizeof kName));
+            if (!name) return E_OUTOFMEMORY;
+            for (SIZE_T i = 0; i < sizeof kName / sizeof kName[0]; ++i) name[i] = kName[i];
+            pstatstg->pwcsName = name;
+        }
+        pstatstg->type = STGTY_STREAM;
+        pstatstg->cbSize.QuadPart = cachedSize_;
+        pstatstg->mtime = modified_;
+        pstatstg->ctime = created_;
+        pstatstg->atime = accessed_;
+        pstatstg->grfMode = STGM_SHARE_DENY_WRITE;
+        pstatstg->grfLocksSupported = LOCK_WRITE;
+        return S_OK;
+    }
+
+    HRESULT Clone(IStream**) override { return E_NOTIMPL; }
+
+private:
+    ~PrintReadStreamAdapter() = default;
+
+    // The size is learnt once: remember the position, seek to the end, seek back.
+    HRESULT MeasureSize() {
+        if (cachedSize_ != 0) return S_OK;
+        ULONGLONG position = 0;
+        HRESULT hr = source_->Seek(0, STREAM_SEEK_CUR, &position);
+        if (FAILED(hr)) return hr;
+        ULONGLONG size = 0;
+        hr = source_->Seek(0, STREAM_SEEK_END, &size);
+        if (FAILED(hr)) return hr;
+        ULONGLONG restored = 0;
+        hr = source_->Seek(static_cast<LONGLONG>(position), STREAM_SEEK_SET, &restored);
+        if (FAILED(hr)) return hr;
+        cachedSize_ = size;
+        return S_OK;
+    }
+
+    std::atomic<LONG> references_{1};
+    const IID acceptedInterface_ = IID_IStream;
+    CComPtr<IPrintReadStream> source_;
+    ULONGLONG cachedSize_ = 0;
+    FILETIME modified_{};
+    FILETIME created_{};
+    FILETIME accessed_{};
+};
+
+// An ISequentialStream over a pipeline read stream, for one SAX parse.
+class SequentialStreamAdapter final : public ISequentialStream {
+public:
+    explicit SequentialStreamAdapter(IPrintReadStream* source) : source_(source) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
+        if (!ppvObject) return E_POINTER;
+        if (riid == IID_IUnknown || riid == IID_ISequentialStream) {
+            *ppvObject = static_cast<ISequentialStream*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return static_cast<ULONG>(++references_); }
+    ULONG Release() override {
+        const LONG left = --references_;
+        if (left == 0) delete this;
+        return static_cast<ULONG>(left);
+    }
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
+        ULONG read = 0;
+        BOOL endOfFile = FALSE;
+        const HRESULT hr = source_->ReadBytes(pv, cb, &read, &endOfFile);
+        if (pcbRead) *pcbRead = read;
+        return hr;
+    }
+    HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+
+private:
+    ~SequentialStreamAdapter() = default;
+
+    std::atomic<LONG> references_{1};
+    CComPtr<IPrintReadStream> source_;
+};
+
+}  // namespace
+
+HRESULT CreatePrintReadStreamAdapter(IPrintReadStream* source, IStream** stream) noexcept {
+    if (!stream) return E_POINTER;
+    *stream = nullptr;
+    return CallNoThrow([&] {
+        *stream = new PrintReadStreamAdapter(source);
+        return S_OK;
+    });
+}
+
+HRESULT CreateSequentialStreamAdapter(IPrintReadStream* source,
+                                      ISequentialStream** stream) noexcept {
+    if (!stream) return E_POINTER;
+    *stream = nullptr;
+    if (!source) return E_POINTER;
+    *stream = new (std::nothrow) SequentialStreamAdapter(source);
+    return *stream ? S_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace xps

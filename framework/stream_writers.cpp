@@ -1,0 +1,83 @@
+#include "framework/stream_writers.h"
+
+#include "framework/utf8_converter.h"
+
+namespace xps {
+
+namespace {
+
+// XML declaration that PrintTicket parts start with, followed directly by the root.
+constexpr char16_t kXmlDeclaration[] = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+
+// Frees a BSTR on scope exit.
+class ScopedBstr {
+public:
+    ScopedBstr() = default;
+    ScopedBstr(const ScopedBstr&) = delete;
+    ScopedBstr& operator=(const ScopedBstr&) = delete;
+    ~ScopedBstr() { SysFreeString(value_); }
+    BSTR* operator&() { return &value_; }
+    BSTR Get() const { return value_; }
+
+private:
+    BSTR value_ = nullptr;
+};
+
+}  // namespace
+
+HRESULT WriteAllBytes(IPrintWriteStream* stream, const void* bytes, ULONG count) noexcept {
+    if (!stream) return E_POINTER;
+    ULONG written = 0;
+    const HRESULT hr = stream->WriteBytes(bytes, count, &written);
+    if (FAILED(hr)) return hr;
+    // A stream that takes only part of the bytes has lost the rest.
+    return written < count ? STG_E_MEDIUMFULL : hr;
+}
+
+HRESULT WriteUtf8ToPrintStream(HeapText* text, IPrintWriteStream* stream) noexcept {
+    if (!text || !stream) return E_POINTER;
+    return CallNoThrow([&] {
+        if (GetTextLength(*text) == 0) return S_OK;
+        Utf8Converter converter(text);
+        const BYTE* bytes = nullptr;
+        ULONG count = 0;
+        const HRESULT hr = converter.ToUtf8(&bytes, &count);
+        if (FAILED(hr)) return hr;
+        return WriteAllBytes(stream, bytes, count);
+    });
+}
+
+HRESULT WriteUtf8ToStream(HeapText* text, IStream* stream) noexcept {
+    if (!text || !stream) return E_POINTER;
+    return CallNoThrow([&] {
+        Utf8Converter converter(text);
+        const BYTE* bytes = nullptr;
+        ULONG count = 0;
+        HRESULT hr = converter.ToUtf8(&bytes, &count);
+        if (FAILED(hr)) return hr;
+        ULONG written = 0;
+        hr = stream->Write(bytes, count, &written);
+        if (FAILED(hr)) return hr;
+        return written < count ? STG_E_MEDIUMFULL : hr;
+    });
+}
+
+HRESULT WriteTicketXml(IXMLDOMDocument2* ticket, IPrintWriteStream* stream) noexcept {
+    if (!ticket || !stream) return E_POINTER;
+    return CallNoThrow([&] {
+        CComPtr<IXMLDOMElement> root;
+        HRESULT hr = ticket->get_documentElement(&root);
+        if (FAILED(hr)) return hr;
+        // A document without an element has no ticket to write.
+        if (!root) return E_FAIL;
+        ScopedBstr markup;
+        hr = root->get_xml(&markup);
+        if (FAILED(hr)) return hr;
+        ScopedHeapText text;
+        AssignText(text.Get(), kXmlDeclaration);
+        if (markup.Get()) AppendText(text.Get(), markup.Get());
+        return WriteUtf8ToPrintStream(&text.Get(), stream);
+    });
+}
+
+}  // namespace xps

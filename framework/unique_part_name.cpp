@@ -1,0 +1,48 @@
+#include "framework/unique_part_name.h"
+
+#include <ctime>
+
+#include "framework/heap_text.h"
+#include "win/winbase.h"
+
+namespace xps {
+
+namespace {
+
+constexpr const char16_t* kKindLetters[] = {u"FD", u"FP", u"PT", u"RD", u"GP"};
+constexpr int kKindCount = static_cast<int>(sizeof kKindLetters / sizeof kKindLetters[0]);
+
+// Used on the part loop's thread only; shared by both name forms.
+LONG gNameCounter = 1;
+
+HRESULT MakeName(const WCHAR* prefix, int kind, const WCHAR* extension, BSTR* name) {
+    if (!name) return E_POINTER;
+    *name = nullptr;
+    if (!prefix || !extension) return E_POINTER;
+    if (kind < 0 || kind >= kKindCount || !*extension) return E_INVALIDARG;
+    return CallNoThrow([&] {
+        // Time and tick count are written as signed 32-bit numbers.
+        const auto seconds = static_cast<LONG>(static_cast<long long>(std::time(nullptr)));
+        const auto ticks = static_cast<LONG>(GetTickCount());
+        ScopedHeapText text;
+        FormatText(text.Get(), u"ZR%s_%s_%ld_%ld_%d.%s", prefix, kKindLetters[kind], seconds,
+                   ticks, gNameCounter, extension);
+        *name = SysAllocString(text.c_str());
+        if (!*name) return E_OUTOFMEMORY;
+        ++gNameCounter;
+        return S_OK;
+    });
+}
+
+}  // namespace
+
+HRESULT MakeUniquePartName(const WCHAR* prefix, int kind, BSTR* name) noexcept {
+    return MakeName(prefix, kind, u"xml", name);
+}
+
+HRESULT MakeUniquePartNameWithExtension(const WCHAR* prefix, int kind, const WCHAR* extension,
+                                        BSTR* name) noexcept {
+    return MakeName(prefix, kind, extension, name);
+}
+
+}  // namespace xps
