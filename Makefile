@@ -25,6 +25,22 @@ check: test
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
 
+# The bundled sample job through the default pipeline of all eight filters,
+# with the bundled user ticket: demo/out/sample.xps in, demo/out/sample-out.xps
+# out, and its pages as PNG files where mutool is installed.
+DEMO_OUT = demo/out
+demo: build
+	mkdir -p $(DEMO_OUT)
+	rm -f $(DEMO_OUT)/sample-out.xps $(DEMO_OUT)/sample-out-*.png
+	$(BUILD)/bin/make_demo_sample $(DEMO_OUT)/sample.xps
+	$(BUILD)/bin/xpspipe run --ticket demo/user-ticket.xml $(DEMO_OUT)/sample.xps $(DEMO_OUT)/sample-out.xps
+	@if command -v mutool >/dev/null 2>&1; then \
+	    mutool draw -q -r 96 -o $(DEMO_OUT)/sample-out-%d.png $(DEMO_OUT)/sample-out.xps && \
+	    echo "demo: $(DEMO_OUT)/sample-out.xps and its pages as $(DEMO_OUT)/sample-out-N.png"; \
+	else \
+	    echo "demo: $(DEMO_OUT)/sample-out.xps (mutool is not installed: no page renders)"; \
+	fi
+
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
 

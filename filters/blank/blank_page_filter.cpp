@@ -1,0 +1,154 @@
+#include "filters/blank/blank_page_filter.h"
+
+#include <string>
+
+#include "filters/blank/blank_paper_settings.h"
+#include "filters/blank/page_scan.h"
+#include "framework/xd_exception.h"
+#include "printticket/print_ticket_reader.h"
+
+namespace xps {
+namespace {
+constexpr HRESULT kPrintCancelled = HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED);
+}
+
+CBlankPageFilter::CBlankPageFilter() = default;
+
+// Members go in reverse order: the held parts are released unsent, the
+// dictionaries freed, then GDI+ is shut down.
+CBlankPageFilter::~CBlankPageFilter() = default;
+
+HRESULT CBlankPageFilter::ProcessXpsDocument(IXpsDocument* xpsDocument) {
+    if (!xpsDocument) return E_POINTER;
+    // Sent just before the sequence (removal off) or the first page that draws.
+    heldXpsDocument_ = xpsDocument;
+    return S_OK;
+}
+
+HRESULT CBlankPageFilter::ProcessFixedDocumentSequence(IFixedDocumentSequence* sequence) {
+    if (!sequence) return E_POINTER;
+    HRESULT hr = TicketManager().MergeSequencePrintTicket(sequence);
+    if (FAILED(hr)) return hr;
+    hr = ReadRemovalMode();
+    if (FAILED(hr)) return hr;
+
+    if (removalMode_ != 0) {
+        heldSequence_ = sequence;
+        return S_OK;
+    }
+    if (heldXpsDocument_) {
+        hr = Consumer()->SendXpsDocument(heldXpsDocument_);
+        heldXpsDocument_.Release();
+        if (FAILED(hr)) return hr;
+    }
+    return Consumer()->SendFixedDocumentSequence(sequence);
+}
+
+HRESULT CBlankPageFilter::ReadRemovalMode() {
+    // Only the job's own ticket can turn removal on or off, not the user's.
+    BOOL found = FALSE;
+    HRESULT hr = TicketManager().FindFeatureLevel(kDeleteBlankPaperFeature, kSequenceTicketLevel, &found);
+    if (FAILED(hr) || !found) return S_OK;
+
+    return CallNoThrow([&] {
+        IXMLDOMDocument2* ticket = nullptr;  // lent by the manager
+        HRESULT result = TicketManager().GetMergedPrintTicket(kSequenceTicketLevel, &ticket);
+        if (FAILED(result)) return result;
+
+        std::u16string saveBlankPaper;
+        {
+            PrintTicketReader reader(ticket);
+            result = ReadSaveBlankPaperOption(reader, saveBlankPaper);
+            if (FAILED(result)) return result;
+        }
+        if (saveBlankPaper == kSaveBlankPaperByPrinter) {
+            removalMode_ = 0;
+            return S_OK;
+        }
+        PrintTicketReader reader(ticket);
+        return ReadDeleteBlankPaperOption(reader, removalMode_);
+    });
+}
+
+HRESULT CBlankPageFilter::ProcessFixedDocument(IFixedDocument* document) {
+    if (!document) return E_POINTER;
+    const HRESULT hr = TicketManager().MergeDocumentPrintTicket(document);
+    if (FAILED(hr)) return hr;
+    documentDictionaries_ = std::make_unique<DocumentDictionaryMap>();
+
+    if (removalMode_ == 0) return Consumer()->SendFixedDocument(document);
+    // A document still held drew nothing: it is dropped here.
+    heldDocument_ = document;
+    return S_OK;
+}
+
+HRESULT CBlankPageFilter::ProcessFixedPage(IFixedPage* page) {
+    if (!page) return E_POINTER;
+    if (removalMode_ != 0) {
+        LONG blank = 1;
+        const HRESULT hr = ScanPage(page, &blank);
+        if (FAILED(hr)) return hr;
+        if (blank) return S_OK;
+    }
+    // A part that could not be sent must not be followed by the page.
+    HRESULT hr = SendHeldParts();
+    if (FAILED(hr)) return hr;
+    hr = Consumer()->SendFixedPage(page);
+    if (SUCCEEDED(hr)) pageSent_ = true;
+    return hr;
+}
+
+HRESULT CBlankPageFilter::ScanPage(IFixedPage* page, LONG* blank) {
+    if (!documentDictionaries_) documentDictionaries_ = std::make_unique<DocumentDictionaryMap>();
+    // A dictionary part that cannot be read leaves its keys unknown, and a
+    // reference to an unknown key counts as drawing.
+    CollectPageResourceDictionaries(page, documentDictionaries_.get());
+
+    HRESULT hr = TicketManager().MergePagePrintTicket(page);
+    if (FAILED(hr)) return hr;
+    IXMLDOMDocument2* pageTicket = nullptr;  // lent by the manager
+    if (FAILED(TicketManager().GetMergedPrintTicket(kPageTicketLevel, &pageTicket)) || !pageTicket)
+        return E_FAIL;
+
+    return IsPageBlank(page, documentDictionaries_.get(), blank);
+}
+
+HRESULT CBlankPageFilter::SendHeldParts() {
+    HRESULT hr = S_OK;
+    if (heldXpsDocument_) {
+        hr = Consumer()->SendXpsDocument(heldXpsDocument_);
+        if (FAILED(hr)) return hr;
+        heldXpsDocument_.Release();
+    }
+    if (heldSequence_) {
+        hr = Consumer()->SendFixedDocumentSequence(heldSequence_);
+        if (FAILED(hr)) return hr;
+        heldSequence_.Release();
+    }
+    if (heldDocument_) {
+        hr = Consumer()->SendFixedDocument(heldDocument_);
+        if (FAILED(hr)) return hr;
+        heldDocument_.Release();
+    }
+    return hr;
+}
+
+HRESULT CBlankPageFilter::OnEndOfParts() {
+    if (removalMode_ != 0) {
+        // Nothing of the job drew: it ends without printing.
+        if (!pageSent_) return kPrintCancelled;
+        // Documents already sent stay printed; a last one that drew nothing
+        // is dropped.
+        heldDocument_.Release();
+        return S_OK;
+    }
+    // No sequence came to send the XPS document before: pass it on now.
+    if (heldXpsDocument_) {
+        const HRESULT hr = Consumer()->SendXpsDocument(heldXpsDocument_);
+        heldXpsDocument_.Release();
+        return hr;
+    }
+    return S_OK;
+}
+
+}  // namespace xps

@@ -1,0 +1,34 @@
+#include "filters/blank/blank_paper_settings.h"
+
+#include "printticket/bstr_holder.h"
+
+namespace xps {
+namespace {
+constexpr HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+}
+
+HRESULT ReadSaveBlankPaperOption(PrintTicketReader& reader, std::u16string& value) {
+    BstrHolder text;
+    const HRESULT hr = reader.GetPropertyValue(kSaveBlankPaperProperty, &text);
+    if (hr == kNotFound) {
+        value.clear();
+        return S_OK;
+    }
+    if (FAILED(hr)) return hr;
+    value = text.Text();
+    return S_OK;
+}
+
+HRESULT ReadDeleteBlankPaperOption(PrintTicketReader& reader, LONG& mode) {
+    BstrHolder option;
+    const HRESULT hr = reader.GetFeatureOption(kDeleteBlankPaperFeature, &option);
+    if (hr == kNotFound) {
+        mode = 0;
+        return S_OK;
+    }
+    if (FAILED(hr)) return hr;
+    mode = option.View() == u"ON" ? 1 : 0;
+    return S_OK;
+}
+
+}  // namespace xps

@@ -1,0 +1,275 @@
+#include "filters/blank/page_scanner.h"
+
+#include "filters/blank/visibility_rules.h"
+#include "framework/resolve_part_uri.h"
+#include "framework/xd_exception.h"
+
+namespace xps {
+namespace {
+
+constexpr std::u16string_view kKeyNamespace = u"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key";
+
+// An x:Key attribute, also when the producer bound its namespace to another
+// prefix.
+bool IsKeyAttribute(std::u16string_view qualifiedName, std::u16string_view localName,
+                    std::u16string_view namespaceUri) {
+    return qualifiedName == u"x:Key" || (localName == u"Key" && namespaceUri == kKeyNamespace);
+}
+
+std::u16string_view View(const WCHAR* text, int count) {
+    if (!text || count <= 0) return {};
+    return {text, static_cast<size_t>(count)};
+}
+
+bool IsOpacityMaskElement(std::u16string_view name) {
+    return name == u"Canvas.OpacityMask" || name == u"Path.OpacityMask" ||
+           name == u"Glyphs.OpacityMask";
+}
+
+// What one element's attributes say about it.
+struct ElementVerdict {
+    bool colourTested = false;
+    bool colourInvisible = true;
+    bool textTested = false;
+    bool textBlank = true;
+    bool referenceTested = false;
+    bool referenceInvisible = true;
+    bool image = false;
+
+    // Opacity 0 (on the element or around it) and blank text draw nothing,
+    // whatever paints them. Otherwise any one paint that draws is enough; text
+    // with no paint judged draws (its fill is not known here).
+    bool IsVisible(bool zeroOpacity) const {
+        if (zeroOpacity) return false;
+        if (textTested && textBlank) return false;
+        if (colourTested && !colourInvisible) return true;
+        if (referenceTested && !referenceInvisible) return true;
+        if (image) return true;
+        return textTested && !colourTested && !referenceTested;
+    }
+};
+
+}  // namespace
+
+CPageScanner* CPageScanner::CreateForPage(std::u16string pageUri, ResourceScopeStack* scope,
+                                          DocumentDictionaryMap* dictionaries, LONG* blankTarget) {
+    if (!scope) ThrowHResult(E_POINTER);
+    return new CPageScanner(false, std::move(pageUri), {}, scope, dictionaries, blankTarget);
+}
+
+CPageScanner* CPageScanner::CreateForDictionary(std::u16string partUri, std::u16string dictionaryUri,
+                                                DocumentDictionaryMap* dictionaries,
+                                                LONG* blankTarget) {
+    return new CPageScanner(true, std::move(partUri), std::move(dictionaryUri), nullptr,
+                            dictionaries, blankTarget);
+}
+
+CPageScanner::CPageScanner(bool dictionaryMode, std::u16string partUri,
+                           std::u16string dictionaryUri, ResourceScopeStack* scope,
+                           DocumentDictionaryMap* dictionaries, LONG* blankTarget)
+    : MarkupWriter(false),  // the scanner writes nothing: no 64 KB buffer
+      blankTarget_(blankTarget),
+      dictionaryMode_(dictionaryMode),
+      partUri_(std::move(partUri)),
+      scope_(scope),
+      documentDictionaries_(dictionaries),
+      dictionaryUri_(std::move(dictionaryUri)) {
+    if (!dictionaries || !blankTarget) ThrowHResult(E_POINTER);
+}
+
+HRESULT CPageScanner::startElement(const WCHAR*, int, const WCHAR*, int, const WCHAR* pwchQName,
+                                   int cchQName, ISAXAttributes* pAttributes) {
+    return CallNoThrow([&] { return StartElement(View(pwchQName, cchQName), pAttributes); });
+}
+
+HRESULT CPageScanner::endElement(const WCHAR*, int, const WCHAR*, int, const WCHAR* pwchQName,
+                                 int cchQName) {
+    return CallNoThrow([&] { return EndElement(View(pwchQName, cchQName)); });
+}
+
+HRESULT CPageScanner::StartElement(std::u16string_view name, ISAXAttributes* attributes) {
+    elementName_.assign(name);
+    ++elementDepth_;
+    if (name == u"FixedPage") {
+        canvasDepth_ = 1;
+    } else if (name == u"Canvas") {
+        ++canvasDepth_;
+    }
+    if (IsOpacityMaskElement(name)) ++opacityMaskDepth_;
+
+    // A page is decided by its first drawing element; a dictionary part is
+    // read to its end so that every key is judged.
+    if (!dictionaryMode_ && *blankTarget_ == 0) return S_OK;
+
+    // A dictionary inside a keyed resource belongs to that resource: its
+    // content is judged as part of it.
+    if (name == u"ResourceDictionary" && dictionaryDepth_ == 0 && keyedDepth_ == 0)
+        dictionaryDepth_ = elementDepth_;
+
+    int count = 0;
+    if (!attributes || FAILED(attributes->getLength(&count)) || count < 0) count = 0;
+    return CheckElementAttributes(attributes, count);
+}
+
+HRESULT CPageScanner::CheckElementAttributes(ISAXAttributes* attributes, int count) {
+    if (!attributes) return S_OK;
+    ElementVerdict verdict;
+    const bool inOpacityMask = opacityMaskDepth_ > 0;
+
+    for (int i = 0; i < count; ++i) {
+        const WCHAR* uriText = nullptr;
+        const WCHAR* localText = nullptr;
+        const WCHAR* qnameText = nullptr;
+        const WCHAR* valueText = nullptr;
+        int uriLength = 0, localLength = 0, qnameLength = 0, valueLength = 0;
+        if (FAILED(attributes->getName(i, &uriText, &uriLength, &localText, &localLength,
+                                       &qnameText, &qnameLength)) ||
+            FAILED(attributes->getValue(i, &valueText, &valueLength)))
+            continue;
+        const std::u16string_view attribute = View(qnameText, qnameLength);
+        const std::u16string_view value = View(valueText, valueLength);
+
+        // Any image draws, also one written as a markup extension
+        // ("{ColorConvertedBitmap …}").
+        if (attribute == u"ImageSource") {
+            verdict.image = true;
+            continue;
+        }
+
+        if (!value.empty() && value.front() == u'{') {
+            // A geometry or transform says nothing about paint; an opacity
+            // mask only takes paint away.
+            if (IsGeometryOrTransformAttribute(attribute) || attribute == u"OpacityMask") continue;
+            std::u16string_view key;
+            if (ParseStaticResourceReference(value, key)) {
+                verdict.referenceTested = true;
+                if (LookupResourceKey(key) == kKeyVisible) verdict.referenceInvisible = false;
+            } else if (IsPaintAttribute(attribute)) {
+                // Paint given in a form the scanner does not read: it draws.
+                verdict.referenceTested = true;
+                verdict.referenceInvisible = false;
+            }
+            continue;
+        }
+
+        if (attribute == u"Opacity") {
+            opacityElement_ = elementName_;
+            opacitySeen_ = true;
+            BOOL zero = FALSE;
+            // An empty value is no opacity the scanner can read: it does not
+            // hide the element.
+            if (!value.empty() && FAILED(IsZeroOpacityElement(elementName_, attribute, value, &zero)))
+                zero = FALSE;
+            opacityZero_ = zero != FALSE;
+        } else if (attribute == u"Fill" || attribute == u"Stroke" || attribute == u"Color") {
+            // Colours inside an opacity mask never make an element visible.
+            if (inOpacityMask) continue;
+            if (!verdict.colourTested || verdict.colourInvisible) {
+                BOOL invisible = FALSE;
+                IsInvisibleColorAttribute(elementName_, attribute, value, &invisible);
+                verdict.colourTested = true;
+                verdict.colourInvisible = invisible != FALSE;
+            }
+        } else if (attribute == u"UnicodeString") {
+            // An empty UnicodeString leaves the glyphs to their Indices: no
+            // text test.
+            if (value.empty()) continue;
+            BOOL blank = FALSE;
+            if (FAILED(IsBlankUnicodeString(elementName_, attribute, value, &blank))) blank = FALSE;
+            verdict.textTested = true;
+            verdict.textBlank = blank != FALSE;
+        } else if (IsKeyAttribute(attribute, View(localText, localLength), View(uriText, uriLength))) {
+            if (dictionaryDepth_ > 0 && keyedDepth_ == 0) {
+                keyedDepth_ = elementDepth_;
+                resourceKey_.assign(value);
+                keyInvisible_ = true;
+            }
+        } else if (attribute == u"Source" && !dictionaryMode_ && elementName_ == u"ResourceDictionary" &&
+                   keyedDepth_ == 0) {
+            OpenSourceDictionary(value);
+        }
+    }
+
+    const bool zeroOpacity = opacitySeen_ && opacityZero_;
+    if (verdict.IsVisible(zeroOpacity)) {
+        if (keyedDepth_ > 0) {
+            keyInvisible_ = false;
+        } else {
+            *blankTarget_ = 0;
+        }
+    }
+    return S_OK;
+}
+
+void CPageScanner::OpenSourceDictionary(std::u16string_view source) {
+    // The element names its dictionary by Source: it is no dictionary written
+    // in the page.
+    if (dictionaryDepth_ == elementDepth_) dictionaryDepth_ = 0;
+    std::u16string resolved;
+    const KeyVisibilityMap* keys = nullptr;
+    // A Source that cannot be resolved names a dictionary of unknown content.
+    if (SUCCEEDED(ResolvePartUri(partUri_, source, resolved)))
+        keys = documentDictionaries_->FindDictionary(resolved);
+    scope_->PushDictionary(DictionaryRecord::Shared(keys, std::move(resolved)), canvasDepth_);
+}
+
+LONG CPageScanner::LookupResourceKey(std::u16string_view key) const {
+    // A resource may use the resources written before it in its own
+    // dictionary.
+    const KeyVisibilityMap* own = dictionaryMode_ ? partKeys_.get()
+                                  : currentRecord_ ? currentRecord_->Keys()
+                                                   : nullptr;
+    if (own) {
+        const auto found = own->find(key);
+        if (found != own->end()) return found->second;
+    }
+    if (dictionaryMode_) return kKeyVisible;
+    return scope_->LookupResourceKey(key);
+}
+
+HRESULT CPageScanner::EndElement(std::u16string_view name) {
+    HRESULT hr = S_OK;
+    if (opacitySeen_ && name == opacityElement_) {
+        opacitySeen_ = false;
+        opacityZero_ = true;
+    }
+    if (keyedDepth_ > 0 && keyedDepth_ == elementDepth_) hr = StoreResourceKey();
+    if (SUCCEEDED(hr) && dictionaryDepth_ > 0 && dictionaryDepth_ == elementDepth_)
+        hr = CloseDictionary();
+    if (name == u"Canvas" || name == u"FixedPage") {
+        --canvasDepth_;
+        if (scope_) scope_->PopDictionaries(canvasDepth_);
+    }
+    if (IsOpacityMaskElement(name) && opacityMaskDepth_ > 0) --opacityMaskDepth_;
+    if (elementDepth_ > 0) --elementDepth_;
+    return hr;
+}
+
+HRESULT CPageScanner::StoreResourceKey() {
+    keyedDepth_ = 0;
+    const LONG value = keyInvisible_ ? kKeyInvisible : kKeyVisible;
+    if (dictionaryMode_) {
+        if (!partKeys_) partKeys_ = std::make_unique<KeyVisibilityMap>();
+        AddResourceKey(*partKeys_, resourceKey_, value);
+    } else {
+        if (!currentRecord_) currentRecord_ = DictionaryRecord::Owned();
+        AddResourceKey(*currentRecord_->OwnedKeys(), resourceKey_, value);
+    }
+    resourceKey_.clear();
+    return S_OK;
+}
+
+HRESULT CPageScanner::CloseDictionary() {
+    dictionaryDepth_ = 0;
+    // A dictionary without keyed resources is an empty dictionary, not a
+    // failure.
+    if (dictionaryMode_) {
+        if (!partKeys_) partKeys_ = std::make_unique<KeyVisibilityMap>();
+        return documentDictionaries_->AddDictionary(dictionaryUri_, std::move(partKeys_));
+    }
+    if (!currentRecord_) currentRecord_ = DictionaryRecord::Owned();
+    scope_->PushDictionary(std::move(currentRecord_), canvasDepth_);
+    return S_OK;
+}
+
+}  // namespace xps

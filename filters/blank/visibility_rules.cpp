@@ -1,0 +1,78 @@
+#include "filters/blank/visibility_rules.h"
+
+#include <memory>
+
+#include "filters/blank/color_value.h"
+#include "filters/blank/wide_text.h"
+
+namespace xps {
+
+HRESULT IsZeroOpacityElement(std::u16string_view element, std::u16string_view attribute,
+                             std::u16string_view value, BOOL* flag) {
+    if (!flag) return E_POINTER;
+    *flag = FALSE;
+    if (element.empty() || attribute.empty() || value.empty()) return E_INVALIDARG;
+    if (attribute != u"Opacity") return S_OK;
+    static constexpr std::u16string_view kElements[] = {
+        u"Canvas",       u"Path",        u"Glyphs",
+        u"SolidColorBrush", u"ImageBrush", u"VisualBrush",
+        u"LinearGradientBrush", u"RadialGradientBrush"};
+    for (std::u16string_view name : kElements) {
+        if (element == name) {
+            *flag = ReadWideDouble(value) == 0.0 ? TRUE : FALSE;
+            break;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT IsInvisibleColorAttribute(std::u16string_view element, std::u16string_view attribute,
+                                  std::u16string_view value, BOOL* flag) {
+    if (!flag) return E_POINTER;
+    *flag = FALSE;
+    const bool colourPair = (element == u"Path" && (attribute == u"Fill" || attribute == u"Stroke")) ||
+                            (element == u"Glyphs" && attribute == u"Fill") ||
+                            (element == u"SolidColorBrush" && attribute == u"Color") ||
+                            (element == u"GradientStop" && attribute == u"Color");
+    if (!colourPair || value.empty()) return S_OK;
+    std::unique_ptr<CColorValue> color;
+    if (FAILED(CreateColorValue(value, color)) || !color) return S_OK;
+    if (FAILED(color->Parse(value))) return S_OK;
+    *flag = (color->IsWhite() || color->IsTransparent()) ? TRUE : FALSE;
+    return S_OK;
+}
+
+HRESULT IsBlankUnicodeString(std::u16string_view element, std::u16string_view attribute,
+                             std::u16string_view value, BOOL* flag) {
+    if (!flag) return E_POINTER;
+    *flag = FALSE;
+    if (element.empty() || attribute.empty() || value.empty()) return E_INVALIDARG;
+    if (element != u"Glyphs" || attribute != u"UnicodeString") return S_OK;
+    for (WCHAR c : value) {
+        if (!IsWideSpace(c) || c == 0x200B || c == 0x0085) return S_OK;
+    }
+    *flag = TRUE;
+    return S_OK;
+}
+
+bool ParseStaticResourceReference(std::u16string_view value, std::u16string_view& key) {
+    constexpr std::u16string_view kExtension = u"{StaticResource";
+    const size_t blank = value.find(u' ');
+    if (blank == std::u16string_view::npos || value.substr(0, blank) != kExtension) return false;
+    const size_t close = value.find(u'}', blank + 1);
+    if (close == std::u16string_view::npos) return false;
+    key = value.substr(blank + 1, close - blank - 1);
+    return true;
+}
+
+bool IsGeometryOrTransformAttribute(std::u16string_view attribute) {
+    return attribute == u"Data" || attribute == u"Clip" || attribute == u"RenderTransform" ||
+           attribute == u"Transform";
+}
+
+bool IsPaintAttribute(std::u16string_view attribute) {
+    return attribute == u"Fill" || attribute == u"Stroke" || attribute == u"Color" ||
+           attribute == u"Visual";
+}
+
+}  // namespace xps

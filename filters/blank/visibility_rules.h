@@ -1,0 +1,41 @@
+// The tests that decide, attribute by attribute, whether an element of page
+// markup can leave a mark on paper.
+#pragma once
+
+#include <string_view>
+
+#include "win/types.h"
+
+namespace xps {
+
+// flag 1 when an Opacity attribute of a painting element or brush reads as
+// exactly 0 (its longest numeric prefix; text without one reads as 0). Any
+// text empty: E_INVALIDARG.
+HRESULT IsZeroOpacityElement(std::u16string_view element, std::u16string_view attribute,
+                             std::u16string_view value, BOOL* flag);
+
+// flag 1 when a colour attribute (Path Fill and Stroke, Glyphs Fill,
+// SolidColorBrush and GradientStop Color) holds a white or fully transparent
+// colour. Any other pair, a value of no known colour syntax, or a value that
+// does not parse gives 0 and S_OK: such a colour counts as drawing.
+HRESULT IsInvisibleColorAttribute(std::u16string_view element, std::u16string_view attribute,
+                                  std::u16string_view value, BOOL* flag);
+
+// flag 1 when a Glyphs UnicodeString holds only white space, none of it
+// U+200B or U+0085. Any text empty: E_INVALIDARG.
+HRESULT IsBlankUnicodeString(std::u16string_view element, std::u16string_view attribute,
+                             std::u16string_view value, BOOL* flag);
+
+// The key of a "{StaticResource key}" reference: the text between the first
+// blank and the first "}" behind it, as written. False for any other value.
+bool ParseStaticResourceReference(std::u16string_view value, std::u16string_view& key);
+
+// Attributes whose resource references name a geometry or a transform: what
+// they name says nothing about whether the element draws.
+bool IsGeometryOrTransformAttribute(std::u16string_view attribute);
+
+// Attributes whose value paints: a colour, a brush, or the visual that a
+// visual brush paints. (An opacity mask only takes paint away.)
+bool IsPaintAttribute(std::u16string_view attribute);
+
+}  // namespace xps

@@ -1,0 +1,300 @@
+#include "framework/xps_filter.h"
+
+#include "framework/stream_writers.h"
+#include "framework/xd_exception.h"
+#include "win/security.h"
+#include "win/spooler.h"
+#include "win/winbase.h"
+
+namespace xps {
+namespace {
+
+constexpr HRESULT kPrintCancelled = HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED);
+
+// A property read from the property bag, cleared when it goes out of scope.
+class PropertyValue {
+public:
+    PropertyValue() { VariantInit(&value_); }
+    ~PropertyValue() { VariantClear(&value_); }
+    PropertyValue(const PropertyValue&) = delete;
+    PropertyValue& operator=(const PropertyValue&) = delete;
+
+    HRESULT Read(IPrintPipelinePropertyBag* bag, const WCHAR* name) {
+        VariantClear(&value_);
+        return bag->GetProperty(name, &value_);
+    }
+    const VARIANT& Get() const { return value_; }
+
+private:
+    VARIANT value_;
+};
+
+// Leaves the apartment on every path out of StartOperation that entered it.
+class ApartmentScope {
+public:
+    ApartmentScope() : result_(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
+    ~ApartmentScope() {
+        if (SUCCEEDED(result_)) CoUninitialize();
+    }
+    ApartmentScope(const ApartmentScope&) = delete;
+    ApartmentScope& operator=(const ApartmentScope&) = delete;
+    HRESULT Result() const { return result_; }
+
+private:
+    HRESULT result_;
+};
+
+// Reads a property that holds a handle (VT_BYREF, as the pipeline gives
+// "PrinterHandle" and "UserSecurityToken").
+HRESULT ReadHandleProperty(IPrintPipelinePropertyBag* bag, const WCHAR* name, HANDLE* value) {
+    *value = nullptr;
+    PropertyValue property;
+    const HRESULT hr = property.Read(bag, name);
+    if (FAILED(hr)) return hr;
+    if (property.Get().vt != VT_BYREF) return DISP_E_TYPEMISMATCH;
+    *value = property.Get().byref;
+    return S_OK;
+}
+
+HRESULT ReadJobIdProperty(IPrintPipelinePropertyBag* bag, DWORD* jobId) {
+    PropertyValue property;
+    const HRESULT hr = property.Read(bag, u"PrintJobId");
+    if (FAILED(hr)) return hr;
+    if (property.Get().vt != VT_UI4) return DISP_E_TYPEMISMATCH;
+    *jobId = property.Get().ulVal;
+    return S_OK;
+}
+
+// Writes a ticket into a new PrintTicket part and hands the part to `attach`
+// (the target's SetPrintTicket).
+template <class Attach>
+HRESULT WriteTicketPart(IXpsDocumentConsumer* consumer, IXMLDOMDocument2* ticket, BSTR partName,
+                        Attach&& attach) {
+    if (SysStringLen(partName) == 0) return E_INVALIDARG;
+    if (!consumer) return E_PENDING;
+    CComPtr<IPartPrintTicket> part;
+    CComPtr<IPrintWriteStream> stream;
+    HRESULT hr = consumer->GetNewEmptyPart(partName, IID_IPartPrintTicket,
+                                           reinterpret_cast<void**>(&part), &stream);
+    if (FAILED(hr)) return hr;
+    if (!part || !stream) {
+        if (stream) stream->Close();
+        return E_POINTER;
+    }
+    hr = WriteTicketXml(ticket, stream);
+    stream->Close();
+    if (FAILED(hr)) return hr;
+    return attach(part.Get());
+}
+
+}  // namespace
+
+bool IsSupportedWindowsVersion() {
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    if (!GetVersionExW(&info)) return false;
+    return info.dwMajorVersion > 5 && info.szCSDVersion[0] == u'\0';
+}
+
+XpsFilter::XpsFilter() = default;
+XpsFilter::~XpsFilter() = default;
+
+HRESULT XpsFilter::StartOperation() {
+    HRESULT hr = S_OK;
+    {
+        ApartmentScope apartment;
+        hr = apartment.Result();
+        if (SUCCEEDED(hr)) hr = CallNoThrow([&] { return ConnectProviderAndConsumer(); });
+        if (SUCCEEDED(hr)) hr = CallNoThrow([&] { return LoadUserPrintTicket(); });
+        if (SUCCEEDED(hr)) hr = CallNoThrow([&] { return RunPartLoop(); });
+    }
+    SendFilterFinishedOnce();
+    return hr;
+}
+
+HRESULT XpsFilter::RunPartLoop() {
+    HRESULT hr = S_OK;
+    bool allPartsPassed = false;
+    for (;;) {
+        CComPtr<IUnknown> part;
+        hr = provider_->GetXpsPart(&part);
+        if (FAILED(hr)) break;
+        if (!part || IsFinished()) {
+            // A part that arrives after FilterFinished is released unsent.
+            part.Release();
+            hr = CallNoThrow([&] { return OnEndOfParts(); });
+            allPartsPassed = SUCCEEDED(hr);
+            break;
+        }
+        hr = CallNoThrow([&] { return DispatchPart(part); });
+        if (FAILED(hr)) break;
+    }
+    if (!allPartsPassed) hr = EndFailedJob(hr);
+
+    const HRESULT closed = consumer_->CloseSender();
+    // A close that fails means the output is incomplete: a job that had
+    // otherwise gone through reports it (unless the pipeline shut it down).
+    if (allPartsPassed && FAILED(closed) && !IsFinished()) hr = closed;
+    return hr;
+}
+
+HRESULT XpsFilter::DispatchPart(IUnknown* part) {
+    if (CComPtr<IXpsDocument> xpsDocument; SUCCEEDED(IUnknownQuery(part, &xpsDocument)) && xpsDocument)
+        return ProcessXpsDocument(xpsDocument);
+    if (CComPtr<IFixedDocumentSequence> sequence; SUCCEEDED(IUnknownQuery(part, &sequence)) && sequence)
+        return ProcessFixedDocumentSequence(sequence);
+    if (CComPtr<IFixedDocument> document; SUCCEEDED(IUnknownQuery(part, &document)) && document)
+        return ProcessFixedDocument(document);
+    if (CComPtr<IFixedPage> page; SUCCEEDED(IUnknownQuery(part, &page)) && page)
+        return ProcessFixedPage(page);
+    return consumer_->SendXpsUnknown(part);
+}
+
+HRESULT XpsFilter::EndFailedJob(HRESULT failure) {
+    // After ShutdownOperation the pipeline no longer wants to hear of it.
+    if (IsFinished()) return S_OK;
+    if (failure == kPrintCancelled) {
+        DrainProvider();
+        RequestPipelineShutdown(kPrintCancelled);
+        return kPrintCancelled;
+    }
+    if (IsSupportedWindowsVersion()) return CallNoThrow([&] { return DeleteJob(failure); });
+    RequestPipelineShutdown(failure);
+    return failure;
+}
+
+void XpsFilter::DrainProvider() {
+    for (;;) {
+        CComPtr<IUnknown> part;
+        if (FAILED(provider_->GetXpsPart(&part)) || !part) return;
+    }
+}
+
+HRESULT XpsFilter::ConnectProviderAndConsumer() {
+    provider_.Release();
+    consumer_.Release();
+    if (!Communicator()) return E_PENDING;
+
+    CComPtr<IUnknown> reader;
+    CComPtr<IUnknown> writer;
+    HRESULT hr = Communicator()->RequestReader(reinterpret_cast<void**>(&reader));
+    if (SUCCEEDED(hr)) hr = Communicator()->RequestWriter(reinterpret_cast<void**>(&writer));
+    if (FAILED(hr)) return hr;
+
+    // Hold the interfaces the loop calls, as the objects answered for them.
+    if (reader) reader.QueryInterface(&provider_);
+    if (writer) writer.QueryInterface(&consumer_);
+    if (provider_ && consumer_) return S_OK;
+
+    provider_.Release();
+    consumer_.Release();
+    if (IsSupportedWindowsVersion()) {
+        DeleteJob(E_FAIL);
+    } else {
+        RequestPipelineShutdown(E_FAIL);
+    }
+    return E_FAIL;
+}
+
+HRESULT XpsFilter::LoadUserPrintTicket() {
+    IPrintPipelinePropertyBag* bag = PropertyBag();
+    if (!bag) return E_PENDING;
+
+    PropertyValue userTicket;
+    HRESULT hr = userTicket.Read(bag, u"PerUserPrintTicket");
+    if (FAILED(hr)) return hr;
+    PropertyValue printerName;
+    hr = printerName.Read(bag, u"PrinterName");
+    if (FAILED(hr)) return hr;
+
+    const VARIANT& ticketValue = userTicket.Get();
+    if (ticketValue.vt != VT_UNKNOWN && ticketValue.vt != VT_DISPATCH) return DISP_E_TYPEMISMATCH;
+    if (!ticketValue.punkVal) return E_POINTER;
+    if (printerName.Get().vt != VT_BSTR) return DISP_E_TYPEMISMATCH;
+
+    CComPtr<IPrintReadStreamFactory> factory;
+    hr = IUnknownQuery(ticketValue.punkVal, &factory);
+    if (FAILED(hr)) return hr;
+    if (!factory) return E_NOINTERFACE;
+    CComPtr<IPrintReadStream> stream;
+    hr = factory->GetStream(&stream);
+    if (FAILED(hr)) return hr;
+    return TicketManager().InitPrintTicketManager(stream, printerName.Get().bstrVal);
+}
+
+HRESULT XpsFilter::ProcessFixedDocument(IFixedDocument* document) {
+    if (!document) return E_POINTER;
+    const HRESULT hr = TicketManager().MergeDocumentPrintTicket(document);
+    if (FAILED(hr)) return hr;
+    return consumer_->SendFixedDocument(document);
+}
+
+HRESULT XpsFilter::ProcessFixedDocumentSequence(IFixedDocumentSequence* sequence) {
+    if (!sequence) return E_POINTER;
+    const HRESULT hr = TicketManager().MergeSequencePrintTicket(sequence);
+    if (FAILED(hr)) return hr;
+    return consumer_->SendFixedDocumentSequence(sequence);
+}
+
+HRESULT XpsFilter::ProcessXpsDocument(IXpsDocument* xpsDocument) {
+    if (!xpsDocument) return E_POINTER;
+    return consumer_->SendXpsDocument(xpsDocument);
+}
+
+// The page's own ticket is merged only by the filters that read it.
+HRESULT XpsFilter::ProcessFixedPage(IFixedPage* page) {
+    if (!page) return E_POINTER;
+    return consumer_->SendFixedPage(page);
+}
+
+HRESULT XpsFilter::OnEndOfParts() { return S_OK; }
+
+HRESULT XpsFilter::WritePagePrintTicket(IXMLDOMDocument2* ticket, BSTR partName, IFixedPage* page) {
+    if (!ticket || !page) return E_POINTER;
+    return WriteTicketPart(consumer_, ticket, partName,
+                           [&](IPartPrintTicket* part) { return page->SetPrintTicket(part); });
+}
+
+HRESULT XpsFilter::WriteDocumentPrintTicket(IXMLDOMDocument2* ticket, BSTR partName,
+                                            IFixedDocument* document) {
+    if (!ticket || !document) return E_POINTER;
+    return WriteTicketPart(consumer_, ticket, partName,
+                           [&](IPartPrintTicket* part) { return document->SetPrintTicket(part); });
+}
+
+HRESULT XpsFilter::WriteSequencePrintTicket(IXMLDOMDocument2* ticket, BSTR partName,
+                                            IFixedDocumentSequence* sequence) {
+    if (!ticket || !sequence) return E_POINTER;
+    return WriteTicketPart(consumer_, ticket, partName,
+                           [&](IPartPrintTicket* part) { return sequence->SetPrintTicket(part); });
+}
+
+HRESULT XpsFilter::DeleteJob(HRESULT failure) {
+    IPrintPipelinePropertyBag* bag = PropertyBag();
+    HANDLE userToken = nullptr;
+    HANDLE printer = nullptr;
+    DWORD jobId = 0;
+    bool deleted = false;
+    // Without the job's user the delete does not run: the service's own rights
+    // are not the user's.
+    if (bag && SUCCEEDED(ReadHandleProperty(bag, u"UserSecurityToken", &userToken)) &&
+        SUCCEEDED(ReadHandleProperty(bag, u"PrinterHandle", &printer)) &&
+        SUCCEEDED(ReadJobIdProperty(bag, &jobId)) && userToken &&
+        ImpersonateLoggedOnUser(userToken)) {
+        deleted = SetJobW(printer, jobId, 0, nullptr, JOB_CONTROL_DELETE) != FALSE;
+        RevertToSelf();
+    }
+    if (deleted) return kJobDeleted;
+    // The job was neither deleted nor stopped: stop it.
+    RequestPipelineShutdown(failure);
+    return failure;
+}
+
+HRESULT XpsFilter::SendPageAndFreeBuffers(IFixedPage* page, std::vector<HeapText>& buffers) {
+    for (HeapText& buffer : buffers) FreeHeapText(buffer);
+    buffers.clear();
+    if (!page) return E_POINTER;
+    return consumer_->SendFixedPage(page);
+}
+
+}  // namespace xps

@@ -1,0 +1,366 @@
+#include "pipeline_job.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "bytes_stream.h"
+#include "guid_text.h"
+#include "hresult_text.h"
+#include "job_messages.h"
+#include "job_threads.h"
+#include "host/package/xps_package.h"
+#include "property_bag.h"
+#include "text.h"
+#include "user_ticket.h"
+#include "win/spooler.h"
+#include "win/winbase.h"
+
+namespace xps::chain {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What blocked and later queue calls answer once the job is stopping.
+constexpr HRESULT kStopping = HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED);
+
+JobResult Invalid(std::string message) {
+    return JobResult{JobOutcome::InvalidSetup, E_INVALIDARG, std::move(message), false};
+}
+
+JobResult Failure(HRESULT hr, std::string message) {
+    return JobResult{JobOutcome::Failed, hr, std::move(message), false};
+}
+
+std::string CurrentUserName() {
+    std::vector<char> buffer(4096);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+        return {};
+    return entry.pw_name;
+}
+
+class TokenHolder {
+public:
+    TokenHolder() = default;
+    TokenHolder(const TokenHolder&) = delete;
+    TokenHolder& operator=(const TokenHolder&) = delete;
+    ~TokenHolder() {
+        if (token_) CloseHandle(token_);
+    }
+    HANDLE* Out() { return &token_; }
+    HANDLE Get() const { return token_; }
+
+private:
+    HANDLE token_ = nullptr;
+};
+
+// The deleted job's pipeline stops; the stage that deleted it is the one whose
+// thread called SetJobW.
+void OnJobDeleted(void* context, HANDLE, DWORD) {
+    static_cast<JobControl*>(context)->RequestStop(
+        StopReason{StopCause::JobDeleted, kStopping, CurrentStage(), {}});
+}
+
+HRESULT FillPropertyBag(IPrintPipelinePropertyBag* bag, IPrintReadStreamFactory* ticket,
+                        const std::u16string& printerName, HANDLE token, HANDLE printer,
+                        DWORD jobId) {
+    VARIANT value;
+    VariantInit(&value);
+    value.vt = VT_UNKNOWN;
+    value.punkVal = ticket;
+    HRESULT hr = bag->AddProperty(kPropertyPerUserPrintTicket, &value);
+    if (FAILED(hr)) return hr;
+
+    VariantInit(&value);
+    value.vt = VT_BSTR;
+    value.bstrVal = SysAllocString(printerName.c_str());
+    if (!value.bstrVal) return E_OUTOFMEMORY;
+    hr = bag->AddProperty(kPropertyPrinterName, &value);
+    VariantClear(&value);
+    if (FAILED(hr)) return hr;
+
+    VariantInit(&value);
+    value.vt = VT_BYREF;
+    value.byref = token;
+    hr = bag->AddProperty(kPropertyUserSecurityToken, &value);
+    if (FAILED(hr)) return hr;
+
+    VariantInit(&value);
+    value.vt = VT_BYREF;
+    value.byref = printer;
+    hr = bag->AddProperty(kPropertyPrinterHandle, &value);
+    if (FAILED(hr)) return hr;
+
+    VariantInit(&value);
+    value.vt = VT_UI4;
+    value.ulVal = jobId;
+    return bag->AddProperty(kPropertyPrintJobId, &value);
+}
+
+struct JobThread {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+    int stage = -1;  // the stage it runs; -1 for the reader's and writer's pumps
+};
+
+}  // namespace
+
+PipelineJob::PipelineJob(JobOptions options) : options_(std::move(options)) {}
+
+PipelineJob::~PipelineJob() = default;
+
+void PipelineJob::Cancel() {
+    std::lock_guard lock(cancelMutex_);
+    cancelled_ = true;
+    if (control_)
+        control_->RequestStop(StopReason{StopCause::Interrupted, HRESULT_FROM_WIN32(ERROR_CANCELLED), -1, {}});
+    if (printer_) SetJobW(printer_, options_.jobId, 0, nullptr, JOB_CONTROL_DELETE);
+}
+
+void PipelineJob::Attach(std::shared_ptr<JobControl> control, HANDLE printer) {
+    std::lock_guard lock(cancelMutex_);
+    control_ = std::move(control);
+    printer_ = printer;
+    if (cancelled_)
+        control_->RequestStop(StopReason{StopCause::Interrupted, HRESULT_FROM_WIN32(ERROR_CANCELLED), -1, {}});
+}
+
+void PipelineJob::Detach() {
+    std::lock_guard lock(cancelMutex_);
+    control_.reset();
+    printer_ = nullptr;
+}
+
+JobResult PipelineJob::Run() {
+    try {
+        return RunJob();
+    } catch (const std::bad_alloc&) {
+        return Failure(E_OUTOFMEMORY, "out of memory");
+    } catch (const std::exception& e) {
+        return Failure(E_UNEXPECTED, e.what());
+    }
+}
+
+JobResult PipelineJob::RunJob() {
+    // Declared first, so that they go last: every object a library made must be
+    // released before DllCanUnloadNow is asked.
+    std::map<std::string, std::shared_ptr<FilterLibrary>> libraries;
+    std::vector<std::shared_ptr<Stage>> stages;
+
+    PipelineConfig config;
+    try {
+        config = ReadPipelineConfig(options_.configPath);
+    } catch (const ConfigError& e) {
+        return Invalid(e.what());
+    }
+
+    std::shared_ptr<const std::string> ticketBytes;
+    try {
+        ticketBytes = options_.ticketPath.empty() ? DefaultUserTicket()
+                                                  : LoadUserTicket(options_.ticketPath);
+    } catch (const TicketError& e) {
+        return Invalid(e.what());
+    }
+
+    const std::string userName = options_.userName.empty() ? CurrentUserName() : options_.userName;
+    TokenHolder token;
+    if (userName.empty() || !XpsCreateUserToken(userName.c_str(), token.Out()))
+        return Invalid("unknown user \"" + userName + "\"");
+
+    const std::string documentName = options_.documentName.empty()
+                                         ? fs::path(options_.inputPath).filename().string()
+                                         : options_.documentName;
+    std::u16string printerText, documentText, userText;
+    try {
+        printerText = WideFromUtf8(options_.printerName);
+        documentText = WideFromUtf8(documentName);
+        userText = WideFromUtf8(userName);
+    } catch (const std::invalid_argument&) {
+        return Invalid("the printer, document or user name is not valid UTF-8");
+    }
+
+    // The filters, in configuration order.
+    const std::string libraryFolder =
+        options_.libraryFolder.empty() ? DefaultLibraryFolder() : options_.libraryFolder;
+    std::string configFolder = fs::path(config.path).parent_path().string();
+    if (configFolder.empty()) configFolder = ".";
+    for (size_t i = 0; i < config.filters.size(); ++i) {
+        auto stage = std::make_shared<Stage>();
+        stage->index = static_cast<int>(i);
+        stage->config = config.filters[i];
+        const std::string label = StageLabel(*stage);
+        std::vector<std::string> tried;
+        const std::string path =
+            ResolveFilterLibrary(stage->config.library, configFolder, libraryFolder, tried);
+        if (path.empty()) {
+            std::string places;
+            for (const auto& place : tried) places += (places.empty() ? "" : ", ") + place;
+            return Invalid(config.path + ":" + std::to_string(stage->config.line) + ": " + label +
+                           ": no library \"" + stage->config.library + "\" (looked for " + places +
+                           ")");
+        }
+        auto& library = libraries[path];
+        if (!library) {
+            std::string error;
+            library = FilterLibrary::Load(path, error);
+            if (!library) return Invalid(label + ": " + error);
+        }
+        stage->library = library;
+        const HRESULT hr = library->CreateFilter(stage->config.clsid, &stage->filter);
+        if (FAILED(hr) || !stage->filter)
+            return Invalid(label + ": " + path + " gives no filter " +
+                           FormatGuid(stage->config.clsid) + ": " + DescribeHresult(hr));
+        stages.push_back(std::move(stage));
+    }
+
+    auto control = std::make_shared<JobControl>(stages.size());
+
+    CComPtr<IXpsDocumentProvider> reader;
+    std::string error;
+    HRESULT hr = xps::host::OpenPackageProvider(options_.inputPath, &reader, error);
+    if (FAILED(hr) || !reader)
+        return Failure(FAILED(hr) ? hr : E_FAIL,
+                       error.empty() ? options_.inputPath + ": cannot read the package: " + DescribeHresult(hr)
+                                     : error);
+
+    std::unique_ptr<xps::host::PackageSink> sink;
+    hr = xps::host::CreatePackageSink(options_.outputPath, sink, error);
+    if (FAILED(hr) || !sink)
+        return Failure(FAILED(hr) ? hr : E_FAIL,
+                       error.empty() ? options_.outputPath + ": cannot write the package: " + DescribeHresult(hr)
+                                     : error);
+
+    // The job in the spooler's table, for GetJobW and SetJobW.
+    std::error_code sizeError;
+    const auto inputSize = fs::file_size(options_.inputPath, sizeError);
+    const XpsSpoolerJob job{printerText.c_str(), options_.jobId, documentText.c_str(),
+                            userText.c_str(), JOB_STATUS_PRINTING,
+                            sizeError ? 0 : static_cast<ULONGLONG>(inputSize)};
+    HANDLE printer = nullptr;
+    if (!XpsSpoolerRegisterJob(&job, OnJobDeleted, control.get(), &printer))
+        return Failure(HRESULT_FROM_WIN32(GetLastError()), "cannot register the job with the spooler");
+    struct Registration {
+        PipelineJob* owner;
+        HANDLE printer;
+        DWORD jobId;
+        ~Registration() {
+            owner->Detach();
+            XpsSpoolerRemoveJob(printer, jobId);
+        }
+    } registration{this, printer, options_.jobId};
+    Attach(control, printer);
+
+    CComPtr<IPrintPipelinePropertyBag> bag = MakePropertyBag();
+    CComPtr<IPrintReadStreamFactory> ticket = MakeBytesStreamFactory(ticketBytes);
+    hr = FillPropertyBag(bag, ticket, printerText, token.Get(), printer, options_.jobId);
+    if (FAILED(hr)) return Failure(hr, "cannot fill the property bag: " + DescribeHresult(hr));
+
+    // queues[i] feeds stage i; the last one feeds the writer.
+    std::vector<std::shared_ptr<PartQueue>> queues;
+    for (size_t i = 0; i <= stages.size(); ++i)
+        queues.push_back(std::make_shared<PartQueue>(options_.queueDepth));
+    control->SetPartLookup([queues](int index) {
+        return DescribePart(queues[static_cast<size_t>(index)]->LastTaken());
+    });
+    for (auto& stage : stages) {
+        stage->input = queues[stage->index];
+        stage->output = queues[stage->index + 1];
+        stage->communicator =
+            MakeCommunicator(MakeQueueProvider(stage->input), MakeQueueConsumer(stage->output));
+        stage->control = MakeManagerControl(control, stage->index);
+        hr = stage->filter->InitializeFilter(stage->communicator, bag, stage->control);
+        if (FAILED(hr))
+            return Failure(hr, StageLabel(*stage) + ": InitializeFilter failed: " + DescribeHresult(hr));
+    }
+
+    // Every thread holds what it uses, so that a filter that never returns
+    // after a stop keeps its objects and its library alive.
+    std::vector<JobThread> threads;
+    auto start = [&](int stageIndex, auto body) {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        control->ThreadStarted();
+        try {
+            threads.push_back(JobThread{std::thread([control, done, body] {
+                                            body();
+                                            done->store(true);
+                                            control->ThreadEnded();
+                                        }),
+                                        done, stageIndex});
+        } catch (...) {
+            control->ThreadEnded();
+            control->RequestStop(StopReason{StopCause::ReaderFailed, E_OUTOFMEMORY, -1,
+                                            "cannot start the job's threads"});
+        }
+    };
+    if (!control->StopRequested()) {
+        auto first = queues.front();
+        start(-1, [reader, first, control] { PumpFromReader(reader, *first, *control); });
+        for (auto& stage : stages) {
+            if (control->StopRequested()) break;
+            start(stage->index, [stage, control] { RunStage(*stage, *control); });
+        }
+        auto last = queues.back();
+        IXpsDocumentConsumer* writer = sink->Consumer();
+        start(-1, [last, writer, control] { PumpToWriter(*last, writer, *control); });
+    }
+
+    bool stuck = false;
+    if (control->WaitForEndOrStop()) {
+        // Stop every stage: each filter hears of it first, then the queues let
+        // every blocked call go with a failure.
+        for (auto& stage : stages) {
+            try {
+                stage->filter->ShutdownOperation();
+            } catch (...) {
+            }
+        }
+        for (auto& queue : queues) queue->Abort(kStopping);
+        stuck = !control->WaitForThreads(options_.stopGrace);
+    }
+    // The pumps always end once the queues are aborted; a filter that has not
+    // returned by now is left running, holding what it uses.
+    std::vector<int> hanging;
+    for (auto& slot : threads) {
+        if (slot.stage >= 0 && !slot.done->load()) {
+            hanging.push_back(slot.stage);
+            slot.thread.detach();
+        } else {
+            slot.thread.join();
+        }
+    }
+
+    JobResult result;
+    if (control->StopRequested()) {
+        sink->Abort();
+        const StopReason reason = control->Reason();
+        result.outcome = IsCancellation(reason) ? JobOutcome::Cancelled : JobOutcome::Failed;
+        result.hr = reason.hr;
+        result.message = DescribeStop(reason, stages);
+    } else {
+        std::string commitError;
+        hr = sink->Commit(commitError);
+        if (FAILED(hr)) {
+            result = Failure(hr, commitError.empty()
+                                     ? options_.outputPath + ": cannot finish the package: " + DescribeHresult(hr)
+                                     : commitError);
+        }
+    }
+    if (stuck && !hanging.empty()) {
+        result.filtersStuck = true;
+        for (int index : hanging)
+            result.message += "; " + StageLabel(*stages[static_cast<size_t>(index)]) +
+                              " did not return from StartOperation and may not have stopped";
+    }
+    sink.reset();
+    return result;
+}
+
+}  // namespace xps::chain

@@ -1,0 +1,33 @@
+// xpspipe's command line.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/chain/pipeline_job.h"
+
+namespace xps::xpspipe {
+
+enum class Command { Help, Run };
+
+struct CommandLine {
+    Command command = Command::Help;
+    chain::JobOptions job;
+    bool configGiven = false;
+};
+
+// Exit statuses.
+inline constexpr int kExitSucceeded = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitCancelled = 3;
+
+// Throws UsageError with one line for a command line that cannot be used.
+struct UsageError {
+    std::string message;
+};
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+const char* HelpText();
+
+}  // namespace xps::xpspipe

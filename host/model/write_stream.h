@@ -1,0 +1,18 @@
+// The write stream of a new part or of a page being rewritten: bytes gather in
+// memory and become the part's content at Close, so the old content stays
+// readable until then. A stream released without Close changes nothing.
+#pragma once
+
+#include <functional>
+
+#include "host/model/part_content.h"
+#include "win/filterpipeline.h"
+
+namespace xps::host {
+
+// `commit` receives the bytes once, at the first Close; it may be empty for
+// a stream whose bytes have no use (the markup of a new fixed document is
+// built by the package writer).
+CComPtr<IPrintWriteStream> NewPartWriteStream(std::function<void(SharedBytes)> commit);
+
+}  // namespace xps::host

@@ -1,0 +1,42 @@
+#include "host/package/archive_content.h"
+
+namespace xps::host {
+
+ArchiveContent::ArchiveContent(std::shared_ptr<const PackageIndex> index, const IndexedPart& part,
+                               std::optional<ObfuscationKey> key)
+    : index_(std::move(index)), part_(part), key_(key) {}
+
+SharedBytes ArchiveContent::Load() const {
+    std::lock_guard lock(mutex_);
+    if (SharedBytes cached = cache_.lock()) return cached;
+    auto bytes = std::make_shared<Bytes>(index_->Read(part_));
+    if (key_) ApplyObfuscation(*bytes, *key_);
+    SharedBytes shared = std::move(bytes);
+    cache_ = shared;
+    return shared;
+}
+
+std::optional<EXpsCompressionOptions> ArchiveContent::StoredCompression() const {
+    if (part_.entries.size() != 1) return std::nullopt;
+    const ZipEntry& entry = index_->Archive().Entries()[part_.entries.front()];
+    if (entry.method == 0) return Compression_NotCompressed;
+    switch (entry.level) {
+        case 1: return Compression_Small;
+        case 2:
+        case 3: return Compression_Fast;
+        default: return Compression_Normal;
+    }
+}
+
+bool ArchiveContent::ReadStored(StoredEntry& out) const {
+    if (part_.entries.size() != 1) return false;
+    const std::size_t index = part_.entries.front();
+    const ZipEntry& entry = index_->Archive().Entries()[index];
+    out.compressed = index_->Archive().ReadStoredChecked(index);
+    out.method = entry.method;
+    out.crc = entry.crc;
+    out.size = entry.size;
+    return true;
+}
+
+}  // namespace xps::host

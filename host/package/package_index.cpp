@@ -1,0 +1,339 @@
+#include "host/package/package_index.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+
+#include "host/model/host_error.h"
+#include "host/model/package_schema.h"
+#include "host/model/part_name.h"
+#include "host/model/text.h"
+#include "host/package/font_obfuscation.h"
+#include "host/package/relationships.h"
+#include "host/package/xml_scan.h"
+
+namespace xps::host {
+
+namespace {
+
+constexpr std::string_view kContentTypesName = "/[Content_Types].xml";
+constexpr std::string_view kPackageRelationships = "/_rels/.rels";
+constexpr std::string_view kOpenXpsNamespace = "http://schemas.openxps.org/oxps/v1.0";
+constexpr std::string_view kSignatureOrigin =
+    "http://schemas.openxmlformats.org/package/2006/relationships/digital-signature/origin";
+
+// "[3].piece" -> 3, last = false; "[4].last.piece" -> 4, last = true.
+bool ParsePieceName(std::string_view segment, std::uint64_t& number, bool& last) {
+    const std::string lower = AsciiLower(segment);
+    if (lower.size() < 9 || lower[0] != '[') return false;
+    const std::size_t close = lower.find(']');
+    if (close == std::string::npos || close == 1 || close > 11) return false;
+    number = 0;
+    for (std::size_t i = 1; i < close; ++i) {
+        if (lower[i] < '0' || lower[i] > '9') return false;
+        number = number * 10 + static_cast<std::uint64_t>(lower[i] - '0');
+    }
+    if (close > 2 && lower[1] == '0') return false;  // no leading zeros
+    const std::string_view rest = std::string_view(lower).substr(close + 1);
+    if (rest == ".piece") {
+        last = false;
+        return true;
+    }
+    if (rest == ".last.piece") {
+        last = true;
+        return true;
+    }
+    return false;
+}
+
+struct Piece {
+    std::uint64_t number;
+    bool last;
+    std::size_t entry;
+};
+
+}  // namespace
+
+void PackageIndex::Refuse(const std::string& line) const { Fail(kBadPackage, Path() + ": " + line); }
+
+std::shared_ptr<const PackageIndex> PackageIndex::Build(const std::string& path,
+                                                        const PackageLimits& limits) {
+    std::shared_ptr<PackageIndex> index(new PackageIndex());
+    index->archive_ = ZipArchive::Open(path, limits);
+    index->IndexParts(limits);
+    index->ReadContentTypes();
+    index->ReadStructure();
+    index->PlanReleases();
+    return index;
+}
+
+void PackageIndex::IndexParts(const PackageLimits& limits) {
+    const auto& entries = archive_->Entries();
+    std::unordered_map<std::string, std::pair<std::string, std::vector<Piece>>> pieced;
+    std::unordered_map<std::string, std::string> firstItem;  // key -> item that named it
+
+    auto claim = [&](const std::string& key, const std::string& item, const std::string& name) {
+        const auto [it, fresh] = firstItem.emplace(key, item);
+        if (!fresh)
+            Refuse("part " + name + " appears twice (entries \"" + it->second + "\" and \"" + item + "\")");
+    };
+
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const ZipEntry& entry = entries[i];
+        std::string item = entry.item;
+        // Folder entries that zip tools add hold nothing and name no part.
+        if (!item.empty() && item.back() == '/' && entry.size == 0) continue;
+        const std::size_t slash = item.rfind('/');
+        std::uint64_t number = 0;
+        bool last = false;
+        const std::string_view lastSegment =
+            std::string_view(item).substr(slash == std::string::npos ? 0 : slash + 1);
+        const bool isPiece = slash != std::string::npos && ParsePieceName(lastSegment, number, last);
+        const std::string partItem = isPiece ? item.substr(0, slash) : item;
+        ItemNameResult name = PartNameFromZipItem(partItem);
+        if (!name.problem.empty()) Refuse("entry \"" + item + "\" " + name.problem);
+        const std::string key = PartKey(name.name);
+        if (isPiece) {
+            auto& group = pieced[key];
+            if (group.second.empty()) {
+                group.first = name.name;
+                claim(key, partItem + "/[n].piece", name.name);
+            }
+            if (number >= entries.size()) Refuse("part " + name.name + " has a piece numbered " + std::to_string(number));
+            group.second.push_back({number, last, i});
+            continue;
+        }
+        claim(key, item, name.name);
+        IndexedPart part;
+        part.name = name.name;
+        part.entries.push_back(i);
+        part.size = entry.size;
+        parts_.emplace(key, std::move(part));
+    }
+
+    for (auto& [key, group] : pieced) {
+        auto& [name, pieces] = group;
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const Piece& a, const Piece& b) { return a.number < b.number; });
+        IndexedPart part;
+        part.name = name;
+        for (std::size_t n = 0; n < pieces.size(); ++n) {
+            if (pieces[n].number != n)
+                Refuse("part " + name + " has " +
+                       (pieces[n].number < n ? "a duplicate piece " : "no piece ") + std::to_string(n));
+            const bool shouldBeLast = n + 1 == pieces.size();
+            if (pieces[n].last != shouldBeLast)
+                Refuse("part " + name + (shouldBeLast ? " has no last piece" : " has pieces after its last piece"));
+            part.entries.push_back(pieces[n].entry);
+            part.size += archive_->Entries()[pieces[n].entry].size;
+        }
+        if (part.size > limits.maxPartSize)
+            Refuse("part " + name + " is larger than the part limit of " + std::to_string(limits.maxPartSize) + " bytes");
+        parts_.emplace(key, std::move(part));
+    }
+}
+
+const IndexedPart* PackageIndex::Find(std::string_view partName) const {
+    const auto it = parts_.find(PartKey(partName));
+    return it == parts_.end() ? nullptr : &it->second;
+}
+
+Bytes PackageIndex::Read(const IndexedPart& part) const {
+    Bytes out;
+    out.reserve(static_cast<std::size_t>(part.size));
+    for (std::size_t entry : part.entries) archive_->ReadInflated(entry, out);
+    return out;
+}
+
+const IndexedPart& PackageIndex::Require(const std::string& name, const std::string& what) const {
+    const IndexedPart* part = Find(name);
+    if (!part) Refuse(what + " " + name + ", which the package lacks");
+    return *part;
+}
+
+void PackageIndex::ReadContentTypes() {
+    const IndexedPart* types = Find(kContentTypesName);
+    if (!types) Refuse("not an XPS package: it has no [Content_Types].xml");
+    std::map<std::string, std::string> defaults;   // extension -> type
+    std::map<std::string, std::string> overrides;  // key -> type
+    ScanXml(Read(*types), std::string(kContentTypesName), [&](const XmlElement& e) {
+        if (e.depth != 1) return;
+        const std::string* type = e.Attribute("ContentType");
+        if (!type) return;
+        if (e.name == "Default") {
+            if (const std::string* ext = e.Attribute("Extension")) defaults.emplace(AsciiLower(*ext), *type);
+        } else if (e.name == "Override") {
+            if (const std::string* name = e.Attribute("PartName")) overrides.emplace(PartKey(*name), *type);
+        }
+    });
+    for (auto& [key, part] : parts_) {
+        if (const auto o = overrides.find(key); o != overrides.end()) {
+            part.contentType = o->second;
+        } else if (const auto d = defaults.find(PartExtension(part.name)); d != defaults.end()) {
+            part.contentType = d->second;
+        }
+    }
+}
+
+std::vector<Relationship> PackageIndex::RelationshipsOf(const std::string& partName) const {
+    const std::string relsName =
+        partName == "/" ? std::string(kPackageRelationships) : RelationshipsPartName(partName);
+    const IndexedPart* rels = Find(relsName);
+    if (!rels) return {};
+    return ParseRelationships(Read(*rels), relsName);
+}
+
+void PackageIndex::ReadStructure() {
+    if (!Find(kPackageRelationships)) Refuse("has no package relationships (/_rels/.rels)");
+    const std::vector<Relationship> packageRels = RelationshipsOf("/");
+
+    // The target of a relationship that must name a part of this package.
+    auto target = [&](const std::string& source, const Relationship& r) {
+        const ResolvedReference ref = ResolveReference(source, r.target);
+        const std::string where = (source == "/" ? std::string(kPackageRelationships) : RelationshipsPartName(source));
+        if (ref.kind == ReferenceKind::External)
+            Refuse(where + ": relationship target " + r.target + " is not a part of the package");
+        if (ref.kind == ReferenceKind::Invalid)
+            Refuse(where + ": relationship target " + r.target + " " + ref.problem);
+        return ref.name;
+    };
+
+    for (const Relationship& r : packageRels) {
+        if (r.type == relationship_type::kOpenXpsFixedRepresentation)
+            Fail(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED),
+                 Path() + ": an OpenXPS package, which this reader does not support");
+    }
+    for (const Relationship& r : packageRels) {
+        if (r.external) continue;
+        if (r.type == relationship_type::kFixedRepresentation) {
+            if (!sequence.empty()) Refuse("has more than one start part");
+            sequence = target("/", r);
+        }
+    }
+    if (sequence.empty()) Refuse("has no start part (no fixedrepresentation relationship in /_rels/.rels)");
+    const IndexedPart& sequencePart = Require(sequence, "its start part is");
+
+    // The sequence: its documents in order.
+    std::vector<std::string> documentNames;
+    bool sawRoot = false;
+    ScanXml(Read(sequencePart), sequence, [&](const XmlElement& e) {
+        if (e.depth == 0) {
+            if (e.ns == kOpenXpsNamespace)
+                Fail(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED),
+                     Path() + ": an OpenXPS package, which this reader does not support");
+            if (e.name != "FixedDocumentSequence") Refuse(sequence + " is not a FixedDocumentSequence");
+            sawRoot = true;
+            return;
+        }
+        if (e.depth != 1 || e.name != "DocumentReference") return;
+        const std::string* source = e.Attribute("Source");
+        if (!source) Refuse(sequence + ": a DocumentReference has no Source");
+        const ResolvedReference ref = ResolveReference(sequence, *source);
+        if (ref.kind != ReferenceKind::Part)
+            Refuse(sequence + ": DocumentReference " + *source + " does not name a part of the package");
+        documentNames.push_back(ref.name);
+    });
+    if (!sawRoot) Refuse(sequence + " is empty");
+
+    auto ticketOf = [&](const std::string& source, const std::vector<Relationship>& rels) {
+        std::string ticket;
+        for (const Relationship& r : rels) {
+            if (r.external || r.type != relationship_type::kPrintTicket) continue;
+            const std::string name = target(source, r);
+            Require(name, (source == "/" ? std::string(kPackageRelationships) : RelationshipsPartName(source)) +
+                              " names the PrintTicket");
+            if (ticket.empty()) ticket = name;
+        }
+        return ticket;
+    };
+
+    sequenceTicket = ticketOf(sequence, RelationshipsOf(sequence));
+    if (sequenceTicket.empty()) sequenceTicket = ticketOf("/", packageRels);
+
+    // Package-level parts to keep: the thumbnail and links such as core
+    // properties. Signatures are dropped, since a rewritten job breaks them.
+    std::unordered_set<std::string> structureKeys{PartKey(sequence)};
+    for (const std::string& d : documentNames) structureKeys.insert(PartKey(d));
+    for (const Relationship& r : packageRels) {
+        if (r.external || r.type == relationship_type::kFixedRepresentation ||
+            r.type == relationship_type::kPrintTicket || r.type == kSignatureOrigin)
+            continue;
+        const ResolvedReference ref = ResolveReference("/", r.target);
+        if (ref.kind != ReferenceKind::Part || !Find(ref.name) || structureKeys.count(PartKey(ref.name)))
+            continue;
+        if (r.type == relationship_type::kThumbnail) {
+            if (thumbnail.empty()) thumbnail = ref.name;
+        } else {
+            packageLinks.push_back({r.type, ref.name});
+        }
+    }
+
+    std::unordered_map<std::string, int> pageUses;
+    for (const std::string& documentName : documentNames) {
+        const IndexedPart& documentPart = Require(documentName, sequence + " names document");
+        IndexedDocument document;
+        document.name = documentName;
+        document.ticket = ticketOf(documentName, RelationshipsOf(documentName));
+        ScanXml(Read(documentPart), documentName, [&](const XmlElement& e) {
+            if (e.depth == 0) {
+                if (e.name != "FixedDocument") Refuse(documentName + " is not a FixedDocument");
+                return;
+            }
+            if (e.depth != 1 || e.name != "PageContent") return;
+            const std::string* source = e.Attribute("Source");
+            if (!source) Refuse(documentName + ": a PageContent has no Source");
+            const ResolvedReference ref = ResolveReference(documentName, *source);
+            if (ref.kind != ReferenceKind::Part)
+                Refuse(documentName + ": PageContent " + *source + " does not name a part of the package");
+            IndexedPage page;
+            page.name = ref.name;
+            document.pages.push_back(std::move(page));
+        });
+        for (IndexedPage& page : document.pages) {
+            Require(page.name, documentName + " names page");
+            if (++pageUses[PartKey(page.name)] > 1) repeatedPages.insert(PartKey(page.name));
+            const std::vector<Relationship> rels = RelationshipsOf(page.name);
+            page.ticket = ticketOf(page.name, rels);
+            std::unordered_set<std::string> seen;
+            for (const Relationship& r : rels) {
+                if (r.external || r.type != relationship_type::kRequiredResource) continue;
+                page.hasResourceRelationships = true;
+                const std::string name = target(page.name, r);
+                const IndexedPart& resource =
+                    Require(name, RelationshipsPartName(page.name) + " names required resource");
+                if (IsObfuscatedFontType(resource.contentType) && !ObfuscationKeyOf(name))
+                    Refuse("font " + name + " is obfuscated but its name is not a GUID");
+                if (seen.insert(PartKey(name)).second) page.resources.push_back(name);
+            }
+        }
+        documents.push_back(std::move(document));
+    }
+}
+
+void PackageIndex::PlanReleases() {
+    for (const IndexedDocument& document : documents)
+        for (const IndexedPage& page : document.pages)
+            if (!page.hasResourceRelationships) return;
+    std::unordered_map<std::string, std::size_t> lastUse;
+    std::size_t position = 0;
+    auto use = [&](const std::string& name) {
+        if (!name.empty()) lastUse[PartKey(name)] = position;
+    };
+    use(thumbnail);
+    for (const IndexedLink& link : packageLinks) use(link.target);
+    position = 1;
+    use(sequenceTicket);
+    for (const IndexedDocument& document : documents) {
+        ++position;
+        use(document.ticket);
+        for (const IndexedPage& page : document.pages) {
+            ++position;
+            use(page.ticket);
+            for (const std::string& resource : page.resources) use(resource);
+        }
+    }
+    releaseAfter.resize(position + 1);
+    for (auto& [key, last] : lastUse) releaseAfter[last].push_back(key);
+}
+
+}  // namespace xps::host

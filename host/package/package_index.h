@@ -1,0 +1,85 @@
+// What the reader knows of a package once it is opened: its parts (entries and
+// interleaved pieces joined), their content types, and the job's structure
+// from the start part down to each page's ticket and required resources.
+// Everything that can make a package unusable is checked here, so a refused
+// package is refused before the first part reaches a filter. Part content is
+// not inflated, except the small structure parts.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "host/package/package_limits.h"
+#include "host/package/relationships.h"
+#include "host/package/zip_archive.h"
+
+namespace xps::host {
+
+struct IndexedPart {
+    std::string name;
+    std::vector<std::size_t> entries;  // archive entries in piece order
+    std::uint64_t size = 0;            // inflated size of all of them
+    std::string contentType;           // empty when the package gives none
+};
+
+struct IndexedPage {
+    std::string name;
+    std::string ticket;
+    std::vector<std::string> resources;  // required-resource targets, in order
+    bool hasResourceRelationships = false;
+};
+
+struct IndexedDocument {
+    std::string name;
+    std::string ticket;
+    std::vector<IndexedPage> pages;
+};
+
+struct IndexedLink {
+    std::string relationshipType;
+    std::string target;
+};
+
+class PackageIndex {
+public:
+    // Throws HostError with one line that names the package and the part.
+    static std::shared_ptr<const PackageIndex> Build(const std::string& path, const PackageLimits& limits);
+
+    const IndexedPart* Find(std::string_view partName) const;
+    // All of a part's bytes, inflated and joined.
+    Bytes Read(const IndexedPart& part) const;
+
+    const std::string& Path() const { return archive_->Path(); }
+    const ZipArchive& Archive() const { return *archive_; }
+
+    std::string sequence;
+    std::string sequenceTicket;
+    std::string thumbnail;
+    std::vector<IndexedLink> packageLinks;
+    std::vector<IndexedDocument> documents;
+    // Keys of pages that the documents name more than once.
+    std::unordered_set<std::string> repeatedPages;
+    // By position in the provider's order (0 the XPS document, 1 the sequence,
+    // then each document and its pages): the keys of parts no later part uses,
+    // so the provider can let them go. Empty when a page lists no resources,
+    // since its markup may name any part.
+    std::vector<std::vector<std::string>> releaseAfter;
+
+private:
+    void IndexParts(const PackageLimits& limits);
+    void ReadContentTypes();
+    void ReadStructure();
+    void PlanReleases();
+    std::vector<Relationship> RelationshipsOf(const std::string& partName) const;
+    const IndexedPart& Require(const std::string& name, const std::string& what) const;
+    [[noreturn]] void Refuse(const std::string& line) const;
+
+    std::shared_ptr<ZipArchive> archive_;
+    std::unordered_map<std::string, IndexedPart> parts_;  // by part key
+};
+
+}  // namespace xps::host

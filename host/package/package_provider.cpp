@@ -1,0 +1,251 @@
+// The package reader's provider: yields the XPS document, the fixed document
+// sequence, then each fixed document followed by its pages, and then no part
+// for ever. A resource or ticket is one object for the whole job, whichever
+// pages use it; pages are made as they are asked for and not kept.
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "host/model/com_object.h"
+#include "host/model/host_error.h"
+#include "host/model/host_interfaces.h"
+#include "host/model/part_name.h"
+#include "host/model/resource_parts.h"
+#include "host/model/structure_objects.h"
+#include "host/package/archive_content.h"
+#include "host/package/markup_references.h"
+#include "host/package/package_index.h"
+#include "host/package/xps_package.h"
+
+namespace xps::host {
+
+namespace {
+
+class PackageProvider final : public IXpsDocumentProvider,
+                              public IXpsHostProvider,
+                              public RefCounted<PackageProvider> {
+public:
+    explicit PackageProvider(std::shared_ptr<const PackageIndex> index) : index_(std::move(index)) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid == IID_IUnknown || riid == IID_IXpsDocumentProvider)
+            return AnswerInterface(static_cast<IXpsDocumentProvider*>(this), ppv);
+        if (riid == IID_IXpsHostProvider) return AnswerInterface(static_cast<IXpsHostProvider*>(this), ppv);
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return AddRefImpl(); }
+    ULONG Release() override { return ReleaseImpl(); }
+
+    HRESULT GetXpsPart(IUnknown** part) override {
+        if (!part) return E_POINTER;
+        *part = nullptr;
+        std::lock_guard lock(mutex_);
+        std::string message;
+        const HRESULT hr = GuardCall(
+            [&] {
+                *part = Next().Detach();
+                if (*part) ForgetAfter(position_++);
+                return S_OK;
+            },
+            &message);
+        if (FAILED(hr)) lastError_ = message;
+        return hr;
+    }
+
+    std::string LastError() override {
+        std::lock_guard lock(mutex_);
+        return lastError_;
+    }
+
+private:
+    enum class Step { XpsDocument, Sequence, Document, Page, End };
+
+    CComPtr<IUnknown> Next() {
+        CComPtr<IUnknown> result;
+        switch (step_) {
+            case Step::XpsDocument: result = MakeXpsDocument(); step_ = Step::Sequence; break;
+            case Step::Sequence: result = MakeSequence(); step_ = Step::Document; break;
+            case Step::Document:
+                if (document_ >= index_->documents.size()) {
+                    step_ = Step::End;
+                    break;
+                }
+                result = MakeDocument(index_->documents[document_]);
+                page_ = 0;
+                step_ = Step::Page;
+                break;
+            case Step::Page: {
+                const IndexedDocument& document = index_->documents[document_];
+                if (page_ >= document.pages.size()) {
+                    ++document_;
+                    step_ = Step::Document;
+                    return Next();
+                }
+                result = MakePage(document.pages[page_]);
+                ++page_;
+                break;
+            }
+            case Step::End: break;
+        }
+        return result;
+    }
+
+    static CComPtr<IUnknown> AsUnknown(IUnknown* object) {
+        CComPtr<IUnknown> unknown;
+        object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown));
+        return unknown;
+    }
+
+    template <class T>
+    static CComPtr<T> As(IUnknown* object) {
+        CComPtr<T> out;
+        if (object) object->QueryInterface(IidOf<T>(), reinterpret_cast<void**>(&out));
+        return out;
+    }
+
+    // The one object of a package part; `kind` Generic means "by content type".
+    CComPtr<IUnknown> PartFor(const std::string& name, PartKind kind) {
+        const std::string key = PartKey(name);
+        if (const auto it = parts_.find(key); it != parts_.end()) return it->second;
+        const IndexedPart* part = index_->Find(name);
+        if (!part) Fail(kBadPackage, index_->Path() + ": part " + name + " is missing");
+        std::string contentType = part->contentType;
+        if (kind == PartKind::Generic) {
+            kind = KindOfContentType(contentType.empty()
+                                         ? std::string(ContentTypeOfExtension(PartExtension(name)))
+                                         : contentType);
+            if (kind == PartKind::FixedPage) kind = PartKind::Generic;
+        }
+        if (contentType.empty()) contentType = DefaultContentType(kind, name);
+        std::optional<ObfuscationKey> obfuscation;
+        if (kind == PartKind::Font && IsObfuscatedFontType(contentType)) {
+            obfuscation = ObfuscationKeyOf(name);
+            if (!obfuscation) Fail(kBadPackage, index_->Path() + ": font " + name + " is obfuscated but its name is not a GUID");
+        }
+        auto content = std::make_shared<const ArchiveContent>(index_, *part, obfuscation);
+        const EXpsCompressionOptions compression = content->StoredCompression().value_or(Compression_Normal);
+        CComPtr<IUnknown> object = NewPartObject(kind, part->name, std::move(contentType), content, compression);
+        parts_.emplace(key, object);
+        return object;
+    }
+
+    CComPtr<IPartPrintTicket> TicketFor(const std::string& name) {
+        if (name.empty()) return nullptr;
+        return As<IPartPrintTicket>(PartFor(name, PartKind::PrintTicket));
+    }
+
+    CComPtr<IUnknown> MakeXpsDocument() {
+        CComPtr<IPartThumbnail> thumbnail;
+        if (!index_->thumbnail.empty()) thumbnail = As<IPartThumbnail>(PartFor(index_->thumbnail, PartKind::Thumbnail));
+        std::vector<PackageLink> links;
+        for (const IndexedLink& link : index_->packageLinks)
+            links.push_back({link.relationshipType, As<IPartBase>(PartFor(link.target, PartKind::Generic))});
+        return AsUnknown(NewXpsDocument(thumbnail, std::move(links)));
+    }
+
+    CComPtr<IUnknown> MakeSequence() {
+        return AsUnknown(NewFixedDocumentSequence(index_->sequence, TicketFor(index_->sequenceTicket)));
+    }
+
+    CComPtr<IUnknown> MakeDocument(const IndexedDocument& document) {
+        return AsUnknown(NewFixedDocument(document.name, TicketFor(document.ticket)));
+    }
+
+    CComPtr<IUnknown> MakePage(const IndexedPage& page) {
+        const std::string key = PartKey(page.name);
+        const bool repeated = index_->repeatedPages.count(key) > 0;
+        if (repeated) {
+            if (const auto it = pages_.find(key); it != pages_.end()) return it->second;
+        }
+        const IndexedPart* part = index_->Find(page.name);
+        auto content = std::make_shared<const ArchiveContent>(index_, *part, std::nullopt);
+        const EXpsCompressionOptions compression = content->StoredCompression().value_or(Compression_Normal);
+        CComPtr<IUnknown> object =
+            NewPartObject(PartKind::FixedPage, part->name,
+                          part->contentType.empty() ? std::string(content_type::kFixedPage) : part->contentType,
+                          content, compression);
+        CComPtr<IFixedPage> fixedPage = As<IFixedPage>(object);
+        if (CComPtr<IPartPrintTicket> ticket = TicketFor(page.ticket)) fixedPage->SetPrintTicket(ticket);
+
+        std::vector<std::string> resources = page.resources;
+        if (!page.hasResourceRelationships) resources = ReferencedResources(page.name, *content);
+        for (const std::string& name : resources) {
+            const HRESULT hr = fixedPage->SetPagePart(PartFor(name, PartKind::Generic));
+            if (FAILED(hr)) Fail(hr, index_->Path() + ": cannot attach " + name + " to page " + page.name);
+        }
+        if (repeated) pages_.emplace(key, object);
+        return object;
+    }
+
+    // The parts a page's markup (and the dictionaries it names) refers to.
+    std::vector<std::string> ReferencedResources(const std::string& pageName, const ArchiveContent& markup) {
+        std::vector<std::string> found;
+        std::unordered_set<std::string> seen{PartKey(pageName)};
+        std::vector<std::string> dictionaries;
+        auto collect = [&](const std::string& source, const Bytes& bytes) {
+            for (const std::string& reference : MarkupReferences(bytes, source)) {
+                const ResolvedReference ref = ResolveReference(source, reference);
+                if (ref.kind != ReferenceKind::Part) continue;
+                const IndexedPart* part = index_->Find(ref.name);
+                if (!part || !seen.insert(PartKey(ref.name)).second) continue;
+                found.push_back(part->name);
+                if (KindOfContentType(part->contentType) == PartKind::ResourceDictionary)
+                    dictionaries.push_back(part->name);
+            }
+        };
+        collect(pageName, *markup.Load());
+        // One level down: what the page's dictionaries use.
+        const std::vector<std::string> direct = dictionaries;
+        for (const std::string& dictionary : direct) collect(dictionary, index_->Read(*index_->Find(dictionary)));
+        return found;
+    }
+
+    // Forgets the parts that no part after this position uses: a long job does
+    // not keep every page's ticket and resources (and what filters wrote into them).
+    void ForgetAfter(std::size_t position) {
+        if (position >= index_->releaseAfter.size()) return;
+        for (const std::string& key : index_->releaseAfter[position]) parts_.erase(key);
+    }
+
+    std::shared_ptr<const PackageIndex> index_;
+    std::mutex mutex_;
+    std::size_t position_ = 0;
+    std::string lastError_;
+    Step step_ = Step::XpsDocument;
+    std::size_t document_ = 0;
+    std::size_t page_ = 0;
+    std::unordered_map<std::string, CComPtr<IUnknown>> parts_;
+    std::unordered_map<std::string, CComPtr<IUnknown>> pages_;
+};
+
+}  // namespace
+
+HRESULT OpenPackageProvider(const std::string& path, const PackageLimits& limits,
+                            IXpsDocumentProvider** provider, std::string& error) {
+    if (!provider) return E_POINTER;
+    *provider = nullptr;
+    error.clear();
+    return GuardCall(
+        [&] {
+            auto index = PackageIndex::Build(path, limits);
+            *provider = new PackageProvider(std::move(index));
+            return S_OK;
+        },
+        &error);
+}
+
+HRESULT OpenPackageProvider(const std::string& path, IXpsDocumentProvider** provider, std::string& error) {
+    return OpenPackageProvider(path, PackageLimits{}, provider, error);
+}
+
+std::string ProviderLastError(IXpsDocumentProvider* provider) {
+    if (!provider) return {};
+    CComPtr<IXpsHostProvider> host;
+    if (FAILED(provider->QueryInterface(IID_IXpsHostProvider, reinterpret_cast<void**>(&host))) || !host)
+        return {};
+    return host->LastError();
+}
+
+}  // namespace xps::host

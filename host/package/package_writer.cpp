@@ -1,0 +1,356 @@
+#include "host/package/package_writer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "host/model/host_error.h"
+#include "host/model/host_interfaces.h"
+#include "host/model/part_name.h"
+#include "host/model/part_state.h"
+#include "host/model/text.h"
+#include "host/package/font_obfuscation.h"
+
+namespace xps::host {
+
+namespace {
+
+constexpr std::string_view kDefaultSequenceName = "/FixedDocumentSequence.fdseq";
+constexpr std::uint64_t kForeignMark = 1ull << 63;
+constexpr ULONG kReadChunk = 64 * 1024;
+
+std::string HexResult(HRESULT hr) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+    return text;
+}
+
+template <class T>
+CComPtr<T> Query(IUnknown* object) {
+    CComPtr<T> out;
+    if (object) object->QueryInterface(IidOf<T>(), reinterpret_cast<void**>(&out));
+    return out;
+}
+
+template <class T>
+std::string UriOf(T* object) {
+    BSTR uri = nullptr;
+    if (FAILED(object->GetUri(&uri))) return {};
+    std::string text = BstrToUtf8(uri);
+    SysFreeString(uri);
+    return text;
+}
+
+std::string TakeBstr(BSTR text) {
+    std::string out = BstrToUtf8(text);
+    SysFreeString(text);
+    return out;
+}
+
+PartKind KindOfObject(IUnknown* part, PartKind hint) {
+    if (Query<IFixedPage>(part)) return PartKind::FixedPage;
+    if (Query<IPartFont>(part)) return PartKind::Font;
+    if (Query<IPartImage>(part)) return PartKind::Image;
+    if (Query<IPartThumbnail>(part)) return PartKind::Thumbnail;
+    if (Query<IPartColorProfile>(part)) return PartKind::ColorProfile;
+    if (Query<IPartResourceDictionary>(part)) return PartKind::ResourceDictionary;
+    if (Query<IPartPrintTicket>(part)) return PartKind::PrintTicket;
+    return hint;
+}
+
+// The content type and font options of a part that is not the host's own.
+std::string ForeignContentType(IUnknown* part, PartKind kind, const std::string& name,
+                               EXpsFontOptions& fontOptions) {
+    BSTR type = nullptr;
+    HRESULT hr = E_NOTIMPL;
+    if (auto font = Query<IPartFont>(part)) hr = font->GetFontProperties(&type, &fontOptions);
+    else if (auto image = Query<IPartImage>(part)) hr = image->GetImageProperties(&type);
+    else if (auto thumbnail = Query<IPartThumbnail>(part)) hr = thumbnail->GetThumbnailProperties(&type);
+    std::string text = SUCCEEDED(hr) ? TakeBstr(type) : std::string();
+    return text.empty() ? DefaultContentType(kind, name) : text;
+}
+
+Bytes ReadWhole(IPartBase* part, const std::string& name) {
+    CComPtr<IPrintReadStream> stream;
+    const HRESULT hr = part->GetStream(&stream);
+    if (FAILED(hr) || !stream) Fail(FAILED(hr) ? hr : E_POINTER, "cannot read part " + name + " (" + HexResult(hr) + ")");
+    Bytes bytes;
+    for (;;) {
+        const std::size_t at = bytes.size();
+        bytes.resize(at + kReadChunk);
+        ULONG read = 0;
+        BOOL end = FALSE;
+        const HRESULT rr = stream->ReadBytes(bytes.data() + at, kReadChunk, &read, &end);
+        if (FAILED(rr)) Fail(rr, "cannot read part " + name + " (" + HexResult(rr) + ")");
+        bytes.resize(at + (read > kReadChunk ? kReadChunk : read));
+        if (end || read == 0) break;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+bool PackageWriter::Reserve(const std::string& name) {
+    return names_.emplace(PartKey(name), 0).second;
+}
+
+PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
+    CComPtr<IPartBase> base = Query<IPartBase>(part);
+    if (!base) Fail(E_NOINTERFACE, "an object sent as a part is not a part (no IPartBase)");
+    const std::string uri = UriOf(base.Get());
+    const auto normalised = NormaliseRequestedName(uri);
+    if (!normalised) Fail(E_INVALIDARG, "part name \"" + uri + "\" cannot be written into a package");
+    const std::string& name = *normalised;
+
+    CComPtr<IXpsHostPart> host = Query<IXpsHostPart>(part);
+    std::uint64_t identity = 0;
+    if (host) {
+        identity = host->State().Serial();
+    } else {
+        CComPtr<IUnknown> unknown = Query<IUnknown>(part);
+        identity = reinterpret_cast<std::uintptr_t>(unknown.Get()) | kForeignMark;
+    }
+    const std::string key = PartKey(name);
+    if (const auto it = names_.find(key); it != names_.end()) {
+        if (it->second == identity) return {name, false};
+        Fail(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS),
+             "two different parts are named " + name + " (the package can hold only one)");
+    }
+    names_.emplace(key, identity);
+    if (!host) foreignParts_.push_back(Query<IUnknown>(part));
+
+    const PartKind kind = host ? host->State().Kind() : KindOfObject(part, hint);
+    EXpsFontOptions fontOptions = Font_Normal;
+    std::string contentType;
+    if (host) {
+        contentType = host->State().ContentType();
+        fontOptions = host->State().FontOptions();
+        if (contentType.empty()) contentType = DefaultContentType(kind, name);
+    } else {
+        contentType = ForeignContentType(part, kind, name, fontOptions);
+    }
+    EXpsCompressionOptions compression = Compression_Normal;
+    if (FAILED(base->GetPartCompression(&compression))) compression = Compression_Normal;
+
+    const bool obfuscate =
+        kind == PartKind::Font && (fontOptions == Font_Obfusticate || IsObfuscatedFontType(contentType));
+    std::optional<ObfuscationKey> obfuscationKey;
+    if (obfuscate) {
+        obfuscationKey = ObfuscationKeyOf(name);
+        if (!obfuscationKey)
+            Fail(E_INVALIDARG, "font " + name + " is to be obfuscated, but its name is not a GUID");
+        contentType = content_type::kObfuscatedFont;
+    }
+
+    const std::string item = ZipItemFromPartName(name);
+    if (host) {
+        const auto content = host->State().Content();
+        StoredEntry stored;
+        // A part no filter changed is copied as the source stores it.
+        if (content->StoredCompression() == compression && content->StoredObfuscated() == obfuscate &&
+            content->ReadStored(stored)) {
+            zip_.AddStored(item, stored, compression);
+        } else {
+            SharedBytes bytes = content->Load();
+            if (obfuscate) {
+                Bytes copy(*bytes);
+                ApplyObfuscation(copy, *obfuscationKey);
+                zip_.Add(item, copy.data(), copy.size(), compression);
+            } else {
+                zip_.Add(item, bytes->data(), bytes->size(), compression);
+            }
+        }
+    } else {
+        Bytes bytes = ReadWhole(base.Get(), name);
+        if (obfuscate) ApplyObfuscation(bytes, *obfuscationKey);
+        zip_.Add(item, bytes.data(), bytes.size(), compression);
+    }
+    contentTypes_.emplace_back(name, std::move(contentType));
+    return {name, true};
+}
+
+void PackageWriter::WriteMarkup(const std::string& name, const std::string& xml,
+                                std::string_view contentType) {
+    zip_.Add(ZipItemFromPartName(name), reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(),
+             Compression_Normal);
+    contentTypes_.emplace_back(name, std::string(contentType));
+}
+
+void PackageWriter::WriteRelationships(const std::string& source,
+                                       const std::vector<Relationship>& relationships) {
+    if (relationships.empty()) return;
+    const std::string name = source == "/" ? std::string("/_rels/.rels") : RelationshipsPartName(source);
+    if (!Reserve(name)) Fail(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS), "a part is named " + name + ", the name of the relationships of " + source);
+    WriteMarkup(name, RelationshipsXml(relationships), content_type::kRelationships);
+}
+
+std::string PackageWriter::TicketOf(HRESULT hr, IPartPrintTicket* ticket, const std::string& what) {
+    if (hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND) || (SUCCEEDED(hr) && !ticket)) return {};
+    if (FAILED(hr)) Fail(hr, "cannot get the PrintTicket of " + what + " (" + HexResult(hr) + ")");
+    return WritePart(ticket, PartKind::PrintTicket).name;
+}
+
+void PackageWriter::AddXpsDocument(IXpsDocument* document) {
+    CComPtr<IPartThumbnail> thumbnail;
+    const HRESULT hr = document->GetThumbnail(&thumbnail);
+    if (SUCCEEDED(hr) && thumbnail) {
+        const Written written = WritePart(thumbnail, PartKind::Thumbnail);
+        if (written.fresh)
+            packageRelationships_.push_back({"", std::string(relationship_type::kThumbnail), written.name, false});
+    } else if (FAILED(hr) && hr != HRESULT_FROM_WIN32(ERROR_NOT_FOUND)) {
+        Fail(hr, "cannot get the thumbnail of the XPS document (" + HexResult(hr) + ")");
+    }
+    if (CComPtr<IXpsHostDocument> host = Query<IXpsHostDocument>(document)) {
+        for (const PackageLink& link : host->PackageLinks()) {
+            if (!link.part) continue;
+            const Written written = WritePart(link.part, PartKind::Generic);
+            if (written.fresh) packageRelationships_.push_back({"", link.relationshipType, written.name, false});
+        }
+    }
+}
+
+void PackageWriter::AddSequence(IFixedDocumentSequence* sequence) {
+    CComPtr<IUnknown> unknown = Query<IUnknown>(sequence);
+    const auto identity = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(unknown.Get()));
+    if (sequenceIdentity_) {
+        if (*sequenceIdentity_ == identity) return;
+        Fail(E_UNEXPECTED, "a second FixedDocumentSequence was sent; a package holds one");
+    }
+    sequenceIdentity_ = identity;
+    foreignParts_.push_back(unknown);  // keeps the identity unique
+    const auto name = NormaliseRequestedName(UriOf(sequence));
+    sequenceName_ = name && Reserve(*name) ? *name : std::string();
+    CComPtr<IPartPrintTicket> ticket;
+    const HRESULT hr = sequence->GetPrintTicket(&ticket);
+    sequenceTicket_ = TicketOf(hr, ticket, "the FixedDocumentSequence");
+}
+
+std::string PackageWriter::FreshDocumentName() {
+    for (std::size_t n = documents_.size() + 1;; ++n) {
+        const std::string name = "/Documents/" + std::to_string(n) + "/FixedDocument.fdoc";
+        if (Reserve(name)) return name;
+    }
+}
+
+void PackageWriter::AddDocument(IFixedDocument* document) {
+    FinishDocument();
+    OpenDocument open;
+    // The input's name where it has one; a name already used (the same
+    // document sent twice) gets a fresh one.
+    const auto name = NormaliseRequestedName(UriOf(document));
+    open.name = name && Reserve(*name) ? *name : FreshDocumentName();
+    CComPtr<IPartPrintTicket> ticket;
+    const HRESULT hr = document->GetPrintTicket(&ticket);
+    open.ticket = TicketOf(hr, ticket, "FixedDocument " + open.name);
+    document_ = std::move(open);
+}
+
+void PackageWriter::AddPage(IFixedPage* page) {
+    if (!document_) document_ = OpenDocument{FreshDocumentName(), {}, {}};
+    const Written written = WritePart(page, PartKind::FixedPage);
+    document_->pages.push_back(written.name);
+    if (!written.fresh) return;  // the same page again: its part and relationships are there
+
+    std::vector<Relationship> relationships;
+    auto add = [&](std::string_view type, const std::string& target) {
+        relationships.push_back({"R" + std::to_string(relationships.size()), std::string(type), target, false});
+    };
+    CComPtr<IPartPrintTicket> ticket;
+    const HRESULT hr = page->GetPrintTicket(&ticket);
+    const std::string ticketName = TicketOf(hr, ticket, "page " + written.name);
+    if (!ticketName.empty()) add(relationship_type::kPrintTicket, ticketName);
+
+    CComPtr<IXpsPartIterator> iterator;
+    const HRESULT ir = page->GetXpsPartIterator(&iterator);
+    if (FAILED(ir) || !iterator)
+        Fail(FAILED(ir) ? ir : E_POINTER, "cannot list the resources of page " + written.name);
+    for (iterator->Reset(); !iterator->IsDone(); iterator->Next()) {
+        BSTR uri = nullptr;
+        CComPtr<IUnknown> resource;
+        const HRESULT cr = iterator->Current(&uri, &resource);
+        SysFreeString(uri);
+        if (FAILED(cr) || !resource)
+            Fail(FAILED(cr) ? cr : E_POINTER, "cannot get a resource of page " + written.name);
+        add(relationship_type::kRequiredResource, WritePart(resource, PartKind::Generic).name);
+    }
+    WriteRelationships(written.name, relationships);
+}
+
+void PackageWriter::AddLoosePart(IUnknown* part) {
+    if (Query<IPartBase>(part)) WritePart(part, PartKind::Generic);
+}
+
+void PackageWriter::FinishDocument() {
+    if (!document_) return;
+    std::string xml = "<FixedDocument xmlns=\"" + std::string(xml_namespace::kXps) + "\">";
+    for (const std::string& page : document_->pages) xml += "<PageContent Source=\"" + EscapeXml(page) + "\"/>";
+    xml += "</FixedDocument>";
+    WriteMarkup(document_->name, xml, content_type::kFixedDocument);
+    if (!document_->ticket.empty())
+        WriteRelationships(document_->name, {{"R0", std::string(relationship_type::kPrintTicket), document_->ticket, false}});
+    documents_.push_back(document_->name);
+    document_.reset();
+}
+
+std::string PackageWriter::ContentTypesXml() const {
+    // The most common type of an extension becomes its Default; parts that
+    // differ from it, or have no extension, get an Override.
+    std::map<std::string, std::map<std::string, std::size_t>> counts;
+    std::vector<std::string> extensionOrder;
+    for (const auto& [name, type] : contentTypes_) {
+        const std::string ext = PartExtension(name);
+        if (ext.empty()) continue;
+        if (!counts.count(ext)) extensionOrder.push_back(ext);
+        ++counts[ext][type];
+    }
+    std::map<std::string, std::string> defaults;
+    for (const auto& [ext, types] : counts) {
+        const auto best = std::max_element(types.begin(), types.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        defaults[ext] = best->first;
+    }
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Types xmlns=\"" +
+                      std::string(xml_namespace::kContentTypes) + "\">";
+    for (const std::string& ext : extensionOrder)
+        xml += "<Default Extension=\"" + EscapeXml(ext) + "\" ContentType=\"" + EscapeXml(defaults[ext]) + "\"/>";
+    for (const auto& [name, type] : contentTypes_) {
+        const std::string ext = PartExtension(name);
+        if (!ext.empty() && defaults[ext] == type) continue;
+        xml += "<Override PartName=\"" + EscapeXml(name) + "\" ContentType=\"" + EscapeXml(type) + "\"/>";
+    }
+    xml += "</Types>";
+    return xml;
+}
+
+void PackageWriter::Finish() {
+    FinishDocument();
+    if (sequenceName_.empty()) {
+        sequenceName_ = std::string(kDefaultSequenceName);
+        for (int n = 2; !Reserve(sequenceName_); ++n)
+            sequenceName_ = "/FixedDocumentSequence" + std::to_string(n) + ".fdseq";
+    }
+    std::string xml = "<FixedDocumentSequence xmlns=\"" + std::string(xml_namespace::kXps) + "\">";
+    for (const std::string& document : documents_)
+        xml += "<DocumentReference Source=\"" + EscapeXml(document) + "\"/>";
+    xml += "</FixedDocumentSequence>";
+    WriteMarkup(sequenceName_, xml, content_type::kFixedDocumentSequence);
+    if (!sequenceTicket_.empty())
+        WriteRelationships(sequenceName_, {{"R0", std::string(relationship_type::kPrintTicket), sequenceTicket_, false}});
+
+    std::vector<Relationship> packageRels;
+    packageRels.push_back({"R0", std::string(relationship_type::kFixedRepresentation), sequenceName_, false});
+    for (Relationship r : packageRelationships_) {
+        r.id = "R" + std::to_string(packageRels.size());
+        packageRels.push_back(std::move(r));
+    }
+    WriteRelationships("/", packageRels);
+
+    const std::string typesName = "/[Content_Types].xml";
+    if (!Reserve(typesName)) Fail(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS), "a part is named " + typesName);
+    const std::string types = ContentTypesXml();
+    zip_.Add(ZipItemFromPartName(typesName), reinterpret_cast<const std::uint8_t*>(types.data()), types.size(),
+             Compression_Normal);
+    zip_.Commit();
+}
+
+}  // namespace xps::host

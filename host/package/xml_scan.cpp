@@ -1,0 +1,80 @@
+#include "host/package/xml_scan.h"
+
+#include <libxml/parser.h>
+#include <libxml/xmlreader.h>
+
+#include <climits>
+#include <memory>
+#include <mutex>
+
+#include "host/model/host_error.h"
+
+namespace xps::host {
+
+namespace {
+
+void InitialiseLibxml() {
+    static std::once_flag once;
+    std::call_once(once, [] { xmlInitParser(); });
+}
+
+struct ReaderError {
+    std::string first;
+};
+
+void OnReaderError(void* arg, xmlErrorPtr error) {
+    auto* sink = static_cast<ReaderError*>(arg);
+    if (!error || error->level < XML_ERR_ERROR || !sink->first.empty()) return;
+    std::string message = error->message ? error->message : "malformed XML";
+    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
+    sink->first = "line " + std::to_string(error->line) + ": " + message;
+}
+
+std::string Text(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
+
+}  // namespace
+
+const std::string* XmlElement::Attribute(std::string_view localName) const {
+    for (const auto& [key, value] : attributes)
+        if (key == localName) return &value;
+    return nullptr;
+}
+
+void ScanXml(const Bytes& xml, const std::string& partName,
+             const std::function<void(const XmlElement&)>& onElement) {
+    InitialiseLibxml();
+    if (xml.size() > static_cast<std::size_t>(INT_MAX)) Fail(kBadPackage, partName + ": markup too large");
+    std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> reader(
+        xmlReaderForMemory(reinterpret_cast<const char*>(xml.data()), static_cast<int>(xml.size()),
+                           nullptr, nullptr, XML_PARSE_NONET),
+        xmlFreeTextReader);
+    if (!reader) Fail(E_OUTOFMEMORY, partName + ": cannot start the XML reader");
+    ReaderError error;
+    xmlTextReaderSetStructuredErrorHandler(reader.get(), OnReaderError, &error);
+    int rc = 0;
+    while ((rc = xmlTextReaderRead(reader.get())) == 1) {
+        const int type = xmlTextReaderNodeType(reader.get());
+        if (type == XML_READER_TYPE_DOCUMENT_TYPE)
+            Fail(kBadPackage, partName + ": holds a DTD, which XPS markup may not");
+        if (type != XML_READER_TYPE_ELEMENT) continue;
+        XmlElement element;
+        element.name = Text(xmlTextReaderConstLocalName(reader.get()));
+        element.ns = Text(xmlTextReaderConstNamespaceUri(reader.get()));
+        element.depth = xmlTextReaderDepth(reader.get());
+        if (xmlTextReaderHasAttributes(reader.get()) == 1) {
+            while (xmlTextReaderMoveToNextAttribute(reader.get()) == 1) {
+                if (xmlTextReaderIsNamespaceDecl(reader.get()) == 1) continue;
+                if (xmlTextReaderConstNamespaceUri(reader.get()) != nullptr) continue;
+                element.attributes.emplace_back(Text(xmlTextReaderConstLocalName(reader.get())),
+                                                Text(xmlTextReaderConstValue(reader.get())));
+            }
+            xmlTextReaderMoveToElement(reader.get());
+        }
+        onElement(element);
+    }
+    if (rc != 0 || !error.first.empty())
+        Fail(kBadPackage, partName + ": malformed XML (" +
+                              (error.first.empty() ? std::string("parse error") : error.first) + ")");
+}
+
+}  // namespace xps::host

@@ -1,0 +1,198 @@
+#include "host/package/zip_archive.h"
+
+#include <minizip/unzip.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "host/model/host_error.h"
+
+namespace xps::host {
+
+namespace {
+
+constexpr std::size_t kMaxItemName = 4096;
+constexpr unsigned kFlagEncrypted = 0x1;
+
+std::string Quoted(const std::string& item) { return "\"" + item + "\""; }
+
+}  // namespace
+
+ZipArchive::ZipArchive(std::string path, void* handle, std::uint64_t fileSize)
+    : path_(std::move(path)), handle_(handle), fileSize_(fileSize) {}
+
+ZipArchive::~ZipArchive() {
+    if (handle_) unzClose(handle_);
+}
+
+std::shared_ptr<ZipArchive> ZipArchive::Open(const std::string& path, const PackageLimits& limits) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0)
+        Fail(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), path + ": cannot open: " + std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) Fail(HRESULT_FROM_WIN32(ERROR_INVALID_DATA), path + ": not a regular file");
+    if (access(path.c_str(), R_OK) != 0) Fail(E_ACCESSDENIED, path + ": cannot open: " + std::strerror(errno));
+    unzFile handle = unzOpen64(path.c_str());
+    if (!handle)
+        Fail(kBadPackage, path + ": not a zip archive, or truncated (no readable central directory)");
+    std::shared_ptr<ZipArchive> archive(
+        new ZipArchive(path, handle, static_cast<std::uint64_t>(st.st_size)));
+    archive->ReadDirectory(limits);
+    return archive;
+}
+
+void ZipArchive::ReadDirectory(const PackageLimits& limits) {
+    unz_global_info64 global{};
+    if (unzGetGlobalInfo64(handle_, &global) != UNZ_OK)
+        Fail(kBadPackage, path_ + ": cannot read the zip directory");
+    if (global.number_entry > limits.maxEntries)
+        Fail(kBadPackage, path_ + ": holds " + std::to_string(global.number_entry) +
+                              " entries, more than the limit of " + std::to_string(limits.maxEntries));
+    entries_.reserve(static_cast<std::size_t>(global.number_entry));
+    std::uint64_t total = 0;
+    int rc = unzGoToFirstFile(handle_);
+    while (rc == UNZ_OK) {
+        unz_file_info64 info{};
+        char name[kMaxItemName + 1] = {};
+        if (unzGetCurrentFileInfo64(handle_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            Fail(kBadPackage, path_ + ": damaged zip directory");
+        if (info.size_filename > kMaxItemName)
+            Fail(kBadPackage, path_ + ": an entry name is longer than " + std::to_string(kMaxItemName) + " bytes");
+        ZipEntry entry;
+        entry.item.assign(name, info.size_filename);
+        if (entry.item.find('\0') != std::string::npos)
+            Fail(kBadPackage, path_ + ": an entry name holds a NUL character");
+        entry.compressedSize = info.compressed_size;
+        entry.size = info.uncompressed_size;
+        entry.crc = static_cast<std::uint32_t>(info.crc);
+        entry.method = static_cast<int>(info.compression_method);
+        entry.level = static_cast<int>((info.flag >> 1) & 3);
+        const std::string what = path_ + ": entry " + Quoted(entry.item);
+        if (info.flag & kFlagEncrypted) Fail(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED), what + " is encrypted");
+        if (entry.method != 0 && entry.method != Z_DEFLATED)
+            Fail(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED),
+                 what + " uses compression method " + std::to_string(entry.method) + ", not stored or deflated");
+        if (entry.method == 0 && entry.compressedSize != entry.size)
+            Fail(kBadPackage, what + " is stored but its two declared sizes differ");
+        if (entry.compressedSize > fileSize_)
+            Fail(kBadPackage, what + " declares more compressed bytes than the file holds (truncated?)");
+        if (entry.size > limits.maxPartSize)
+            Fail(kBadPackage, what + " declares " + std::to_string(entry.size) +
+                                  " bytes, more than the part limit of " + std::to_string(limits.maxPartSize));
+        if (entry.size > limits.ratioFloor &&
+            entry.size / (entry.compressedSize ? entry.compressedSize : 1) > limits.maxRatio)
+            Fail(kBadPackage, what + " inflates " + std::to_string(entry.size) + " bytes from " +
+                                  std::to_string(entry.compressedSize) + " (a zip bomb?)");
+        total += entry.size;
+        if (total > limits.maxTotalSize)
+            Fail(kBadPackage, path_ + ": entries declare more than the package limit of " +
+                                  std::to_string(limits.maxTotalSize) + " bytes in all");
+        unz64_file_pos pos{};
+        if (unzGetFilePos64(handle_, &pos) != UNZ_OK) Fail(kBadPackage, what + ": cannot locate");
+        entry.directoryOffset = pos.pos_in_zip_directory;
+        entry.fileNumber = pos.num_of_file;
+
+        // The local header must agree with the directory, and the data must fit
+        // in the file: a cut archive is refused here rather than mid-job.
+        int method = 0;
+        int level = 0;
+        if (unzOpenCurrentFile2(handle_, &method, &level, 1) != UNZ_OK)
+            Fail(kBadPackage, what + ": damaged local header");
+        const ZPOS64_T dataStart = unzGetCurrentFileZStreamPos64(handle_);
+        unzCloseCurrentFile(handle_);
+        if (dataStart > fileSize_ || entry.compressedSize > fileSize_ - dataStart)
+            Fail(kBadPackage, what + ": its data runs past the end of the file (truncated archive)");
+
+        entries_.push_back(std::move(entry));
+        rc = unzGoToNextFile(handle_);
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE) Fail(kBadPackage, path_ + ": damaged zip directory");
+}
+
+Bytes ZipArchive::ReadStored(std::size_t index) const {
+    const ZipEntry& entry = entries_.at(index);
+    const std::string what = path_ + ": entry " + Quoted(entry.item);
+    Bytes out(static_cast<std::size_t>(entry.compressedSize));
+    std::lock_guard lock(mutex_);
+    unz64_file_pos pos{entry.directoryOffset, entry.fileNumber};
+    if (unzGoToFilePos64(handle_, &pos) != UNZ_OK) Fail(kBadPackage, what + ": cannot locate");
+    int method = 0;
+    int level = 0;
+    if (unzOpenCurrentFile2(handle_, &method, &level, 1) != UNZ_OK)
+        Fail(kBadPackage, what + ": damaged local header");
+    std::size_t done = 0;
+    while (done < out.size()) {
+        const std::size_t chunk = std::min<std::size_t>(out.size() - done, 1u << 20);
+        const int n = unzReadCurrentFile(handle_, out.data() + done, static_cast<unsigned>(chunk));
+        if (n <= 0) {
+            unzCloseCurrentFile(handle_);
+            Fail(kBadPackage, what + ": cannot read its data (truncated archive?)");
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    unzCloseCurrentFile(handle_);
+    return out;
+}
+
+void ZipArchive::Inflate(std::size_t index, const Bytes& stored,
+                         const std::function<void(const std::uint8_t*, std::size_t)>& sink) const {
+    const ZipEntry& entry = entries_.at(index);
+    const std::string what = path_ + ": entry " + Quoted(entry.item);
+    uLong crc = crc32_z(0L, nullptr, 0);
+    if (entry.method == 0) {
+        crc = crc32_z(crc, stored.data(), stored.size());
+        sink(stored.data(), stored.size());
+    } else {
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) Fail(E_OUTOFMEMORY, what + ": cannot start inflating");
+        std::unique_ptr<z_stream, int (*)(z_streamp)> guard(&z, inflateEnd);
+        std::uint8_t chunk[64 * 1024];
+        std::size_t inLeft = stored.size();
+        std::uint64_t produced = 0;
+        z.next_in = const_cast<Bytef*>(stored.data());
+        int zrc = Z_OK;
+        while (zrc != Z_STREAM_END) {
+            if (z.avail_in == 0 && inLeft > 0) {
+                z.avail_in = static_cast<uInt>(std::min<std::size_t>(inLeft, 1u << 30));
+                inLeft -= z.avail_in;
+            }
+            z.next_out = chunk;
+            z.avail_out = sizeof chunk;
+            zrc = inflate(&z, Z_NO_FLUSH);
+            if (zrc == Z_DATA_ERROR || zrc == Z_NEED_DICT || zrc == Z_MEM_ERROR)
+                Fail(kBadPackage, what + ": damaged deflate data");
+            const std::size_t got = sizeof chunk - z.avail_out;
+            // The declared size bounds what is inflated, whatever the data says.
+            if (got > entry.size - produced)
+                Fail(kBadPackage, what + " inflates to more than its declared " + std::to_string(entry.size) +
+                                      " bytes");
+            produced += got;
+            crc = crc32_z(crc, chunk, got);
+            sink(chunk, got);
+            if (zrc == Z_BUF_ERROR && z.avail_in == 0 && inLeft == 0) break;
+        }
+        if (zrc != Z_STREAM_END) Fail(kBadPackage, what + ": deflate data ends early (truncated?)");
+        if (produced != entry.size)
+            Fail(kBadPackage, what + " inflates to " + std::to_string(produced) + " bytes, not its declared " +
+                                  std::to_string(entry.size));
+    }
+    if (static_cast<std::uint32_t>(crc) != entry.crc) Fail(kBadPackage, what + ": CRC mismatch (damaged data)");
+}
+
+void ZipArchive::ReadInflated(std::size_t index, Bytes& out) const {
+    const Bytes stored = ReadStored(index);
+    out.reserve(out.size() + static_cast<std::size_t>(entries_.at(index).size));
+    Inflate(index, stored, [&](const std::uint8_t* data, std::size_t size) { out.insert(out.end(), data, data + size); });
+}
+
+Bytes ZipArchive::ReadStoredChecked(std::size_t index) const {
+    Bytes stored = ReadStored(index);
+    Inflate(index, stored, [](const std::uint8_t*, std::size_t) {});
+    return stored;
+}
+
+}  // namespace xps::host

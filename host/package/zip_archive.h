@@ -1,0 +1,63 @@
+// The source package as a zip archive (minizip). Opening reads and checks the
+// central directory; entries are read later, one at a time under a lock, since
+// an unzip handle is not safe for several threads. Inflation happens outside
+// the lock with zlib, checked against the sizes and CRC the directory declares.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "host/model/part_content.h"
+#include "host/package/package_limits.h"
+
+namespace xps::host {
+
+struct ZipEntry {
+    std::string item;  // the name as the archive holds it
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+    int method = 0;  // 0 stored, 8 deflated
+    int level = 0;   // deflate level hint of the flag bits: 0 normal, 1 maximum, 2 fast, 3 fastest
+    std::uint64_t directoryOffset = 0;
+    std::uint64_t fileNumber = 0;
+};
+
+class ZipArchive {
+public:
+    // Throws HostError with one line naming what is wrong.
+    static std::shared_ptr<ZipArchive> Open(const std::string& path, const PackageLimits& limits);
+    ~ZipArchive();
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+
+    const std::string& Path() const { return path_; }
+    const std::vector<ZipEntry>& Entries() const { return entries_; }
+
+    // The entry's bytes as stored (deflated or not).
+    Bytes ReadStored(std::size_t index) const;
+    // The entry inflated and checked; appended to `out`.
+    void ReadInflated(std::size_t index, Bytes& out) const;
+    // The entry's bytes as stored, checked by inflating them (nothing kept):
+    // a damaged entry is not copied on as if it were sound.
+    Bytes ReadStoredChecked(std::size_t index) const;
+
+private:
+    ZipArchive(std::string path, void* handle, std::uint64_t fileSize);
+    void ReadDirectory(const PackageLimits& limits);
+    // Inflates `stored` in chunks to `sink`, checked against the declared size and CRC.
+    void Inflate(std::size_t index, const Bytes& stored,
+                 const std::function<void(const std::uint8_t*, std::size_t)>& sink) const;
+
+    std::string path_;
+    void* handle_;
+    std::uint64_t fileSize_;
+    std::vector<ZipEntry> entries_;
+    mutable std::mutex mutex_;
+};
+
+}  // namespace xps::host

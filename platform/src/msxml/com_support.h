@@ -1,0 +1,78 @@
+// Small helpers shared by the COM objects of the XML services: reference
+// counts, creation into a holder, and the guard that keeps exceptions from
+// crossing a COM method.
+#pragma once
+
+#include <atomic>
+#include <new>
+#include <utility>
+
+#include "win/com.h"
+
+namespace xps::msxml {
+
+// A failure inside the XML services, carrying its HRESULT to the COM method
+// that catches it.
+class XmlFailure {
+public:
+    explicit XmlFailure(HRESULT hr) noexcept : hr_(hr) {}
+    HRESULT Result() const noexcept { return hr_; }
+
+private:
+    HRESULT hr_;
+};
+
+// Runs the body of a COM method: a failure or an allocation error becomes the
+// method's HRESULT, nothing escapes.
+template <class Body>
+HRESULT Guarded(Body&& body) noexcept {
+    try {
+        return body();
+    } catch (const XmlFailure& failure) {
+        return failure.Result();
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    } catch (...) {
+        return E_FAIL;
+    }
+}
+
+inline void ThrowIfFailed(HRESULT hr) {
+    if (FAILED(hr)) throw XmlFailure(hr);
+}
+
+// Throws std::bad_alloc when a libxml2 constructor gave nothing back.
+template <class P>
+P* Required(P* p) {
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+// The reference count of one COM object; objects start with one reference,
+// which MakeCom hands to a holder.
+class RefCount {
+public:
+    ULONG Increment() noexcept { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    ULONG Decrement() noexcept { return count_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
+
+private:
+    std::atomic<ULONG> count_{1};
+};
+
+template <class T, class... Args>
+CComPtr<T> MakeCom(Args&&... args) {
+    CComPtr<T> holder;
+    holder.Attach(new T(std::forward<Args>(args)...));
+    return holder;
+}
+
+// Hands out an interface of a held object with its own reference.
+template <class I, class T>
+HRESULT HandOut(const CComPtr<T>& object, I** out) noexcept {
+    if (!out) return E_POINTER;
+    *out = object.Get();
+    if (*out) (*out)->AddRef();
+    return S_OK;
+}
+
+}  // namespace xps::msxml

@@ -1,0 +1,51 @@
+#include "dom_parse_error.h"
+
+#include "xml_text.h"
+
+namespace xps::msxml {
+namespace {
+
+HRESULT ReturnLong(LONG value, LONG* out) {
+    if (!out) return E_POINTER;
+    *out = value;
+    return S_OK;
+}
+
+}  // namespace
+
+HRESULT CDomParseError::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IXMLDOMParseError) {
+        *ppv = static_cast<IXMLDOMParseError*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+ULONG CDomParseError::Release() {
+    const ULONG left = refs_.Decrement();
+    if (left == 0) delete this;
+    return left;
+}
+
+HRESULT CDomParseError::get_errorCode(LONG* errorCode) { return ReturnLong(failure_.code, errorCode); }
+
+HRESULT CDomParseError::get_url(BSTR* urlString) {
+    return Guarded([&] { return ReturnText({}, urlString); });
+}
+
+HRESULT CDomParseError::get_reason(BSTR* reasonString) {
+    return Guarded([&] { return ReturnText(failure_.reason, reasonString); });
+}
+
+HRESULT CDomParseError::get_srcText(BSTR* sourceString) {
+    return Guarded([&] { return ReturnText({}, sourceString); });
+}
+
+HRESULT CDomParseError::get_line(LONG* lineNumber) { return ReturnLong(failure_.line, lineNumber); }
+HRESULT CDomParseError::get_linepos(LONG* linePosition) { return ReturnLong(failure_.column, linePosition); }
+HRESULT CDomParseError::get_filepos(LONG* filePosition) { return ReturnLong(failure_.filePosition, filePosition); }
+
+}  // namespace xps::msxml

@@ -1,0 +1,34 @@
+// IXMLDOMParseError: what the last load of a document reported.
+#pragma once
+
+#include "com_support.h"
+#include "win/msxml6.h"
+#include "xml_push_parser.h"
+
+namespace xps::msxml {
+
+class CDomParseError final : public IXMLDOMParseError {
+public:
+    // errorCode 0 and empty texts for a load that succeeded.
+    explicit CDomParseError(ParseFailure failure) : failure_(std::move(failure)) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override;
+    ULONG AddRef() override { return refs_.Increment(); }
+    ULONG Release() override;
+
+    HRESULT get_errorCode(LONG* errorCode) override;
+    HRESULT get_url(BSTR* urlString) override;
+    HRESULT get_reason(BSTR* reasonString) override;
+    HRESULT get_srcText(BSTR* sourceString) override;
+    HRESULT get_line(LONG* lineNumber) override;
+    HRESULT get_linepos(LONG* linePosition) override;
+    HRESULT get_filepos(LONG* filePosition) override;
+
+private:
+    ~CDomParseError() = default;
+
+    RefCount refs_;
+    ParseFailure failure_;
+};
+
+}  // namespace xps::msxml

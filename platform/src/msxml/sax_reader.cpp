@@ -1,0 +1,419 @@
+#include "sax_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <libxml/SAX2.h>
+
+#include "sax_attributes.h"
+#include "win/stream.h"
+#include "xml_push_parser.h"
+#include "xml_text.h"
+
+namespace xps::msxml {
+namespace {
+
+std::string_view Chars(const xmlChar* text, int length) {
+    return std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length));
+}
+
+int Length(const std::u16string& text) { return static_cast<int>(text.size()); }
+
+// Where the parser is, for the handler's locator.
+class CSaxLocator final : public ISAXLocator {
+public:
+    void Attach(const PushParse* parse) noexcept { parse_ = parse; }
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid == IID_IUnknown || riid == IID_ISAXLocator) {
+            *ppv = static_cast<ISAXLocator*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return refs_.Increment(); }
+    ULONG Release() override {
+        const ULONG left = refs_.Decrement();
+        if (left == 0) delete this;
+        return left;
+    }
+    HRESULT getColumnNumber(int* pnColumn) override {
+        if (!pnColumn) return E_POINTER;
+        *pnColumn = 0;
+        if (parse_ && parse_->Stopped()) *pnColumn = parse_->Failure().column;
+        else if (parse_ && parse_->Context()) *pnColumn = xmlSAX2GetColumnNumber(parse_->Context());
+        return S_OK;
+    }
+    HRESULT getLineNumber(int* pnLine) override {
+        if (!pnLine) return E_POINTER;
+        *pnLine = 0;
+        if (parse_ && parse_->Stopped()) *pnLine = parse_->Failure().line;
+        else if (parse_ && parse_->Context()) *pnLine = xmlSAX2GetLineNumber(parse_->Context());
+        return S_OK;
+    }
+    HRESULT getPublicId(const WCHAR** ppwchPublicId) override {
+        if (!ppwchPublicId) return E_POINTER;
+        *ppwchPublicId = u"";
+        return S_OK;
+    }
+    HRESULT getSystemId(const WCHAR** ppwchSystemId) override {
+        if (!ppwchSystemId) return E_POINTER;
+        *ppwchSystemId = u"";
+        return S_OK;
+    }
+
+private:
+    ~CSaxLocator() = default;
+    RefCount refs_;
+    const PushParse* parse_ = nullptr;
+};
+
+// The state of one parse: the handler, the reused attribute object and the
+// reused UTF-16 buffers.
+class SaxSession {
+public:
+    SaxSession(ISAXContentHandler* handler, bool namespaces, bool namespacePrefixes)
+        : handler_(handler),
+          namespaces_(namespaces),
+          namespacePrefixes_(namespacePrefixes),
+          attributes_(MakeCom<CSaxAttributes>()),
+          locator_(MakeCom<CSaxLocator>()) {}
+
+    ISAXLocator* Locator() const { return locator_.Get(); }
+    void Attach(const PushParse* parse) { locator_->Attach(parse); }
+
+    static xmlSAXHandler Handler() {
+        xmlSAXHandler sax;
+        std::memset(&sax, 0, sizeof sax);
+        sax.initialized = XML_SAX2_MAGIC;
+        sax.startDocument = &SaxSession::OnStartDocument;
+        sax.endDocument = &SaxSession::OnEndDocument;
+        sax.startElementNs = &SaxSession::OnStartElement;
+        sax.endElementNs = &SaxSession::OnEndElement;
+        sax.characters = &SaxSession::OnCharacters;
+        sax.ignorableWhitespace = &SaxSession::OnCharacters;
+        sax.cdataBlock = &SaxSession::OnCharacters;
+        sax.processingInstruction = &SaxSession::OnProcessingInstruction;
+        return sax;
+    }
+
+private:
+    // Runs one callback body: stops at once after a failure, and turns a
+    // handler's failure (or an exception) into the parse's result.
+    template <class Body>
+    static void Dispatch(void* context, Body&& body) noexcept {
+        PushParse& parse = PushParse::From(context);
+        if (parse.Stopped()) return;
+        auto& self = *static_cast<SaxSession*>(parse.Owner());
+        try {
+            const HRESULT hr = body(parse, self);
+            if (FAILED(hr)) parse.Fail(hr, {});
+        } catch (const std::bad_alloc&) {
+            parse.Fail(E_OUTOFMEMORY, {});
+        } catch (...) {
+            parse.Fail(E_FAIL, {});
+        }
+    }
+
+    static void OnStartDocument(void* context) {
+        Dispatch(context, [](PushParse&, SaxSession& self) -> HRESULT {
+            if (!self.handler_) return S_OK;
+            if (HRESULT hr = self.handler_->putDocumentLocator(self.locator_.Get()); FAILED(hr)) return hr;
+            return self.handler_->startDocument();
+        });
+    }
+
+    static void OnEndDocument(void* context) {
+        Dispatch(context, [](PushParse&, SaxSession& self) -> HRESULT {
+            return self.handler_ ? self.handler_->endDocument() : S_OK;
+        });
+    }
+
+    static void OnStartElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri,
+                               int namespaceCount, const xmlChar** namespaces, int attributeCount, int,
+                               const xmlChar** attributes) {
+        Dispatch(context, [&](PushParse& parse, SaxSession& self) -> HRESULT {
+            if (!parse.EnterElement(attributeCount, attributes)) return S_OK;
+            return self.StartElement(localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                                     attributes);
+        });
+    }
+
+    static void OnEndElement(void* context, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
+        Dispatch(context, [&](PushParse& parse, SaxSession& self) -> HRESULT {
+            parse.LeaveElement();
+            return self.EndElement(localName, prefix, uri);
+        });
+    }
+
+    static void OnCharacters(void* context, const xmlChar* text, int length) {
+        Dispatch(context, [&](PushParse&, SaxSession& self) -> HRESULT {
+            if (!self.handler_ || length <= 0) return S_OK;
+            self.text_.clear();
+            AppendUtf16(self.text_, Chars(text, length));
+            return self.handler_->characters(self.text_.data(), Length(self.text_));
+        });
+    }
+
+    static void OnProcessingInstruction(void* context, const xmlChar* target, const xmlChar* data) {
+        Dispatch(context, [&](PushParse&, SaxSession& self) -> HRESULT {
+            if (!self.handler_) return S_OK;
+            self.qname_.clear();
+            AppendUtf16(self.qname_, View(target));
+            self.text_.clear();
+            AppendUtf16(self.text_, View(data));
+            return self.handler_->processingInstruction(self.qname_.data(), Length(self.qname_), self.text_.data(),
+                                                        Length(self.text_));
+        });
+    }
+
+    void SetNames(const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
+        uri_.clear();
+        local_.clear();
+        qname_.clear();
+        if (namespaces_) {
+            AppendUtf16(uri_, View(uri));
+            AppendUtf16(local_, View(localName));
+        }
+        if (prefix) {
+            AppendUtf16(qname_, View(prefix));
+            qname_.push_back(u':');
+        }
+        AppendUtf16(qname_, View(localName));
+    }
+
+    HRESULT StartElement(const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
+                         const xmlChar** namespaces, int attributeCount, const xmlChar** attributes) {
+        if (!handler_) return S_OK;
+        if (namespaces_) {
+            // The element's declarations, remembered for endPrefixMapping.
+            declared_.push_back(static_cast<std::size_t>(namespaceCount));
+            for (int i = 0; i < namespaceCount; ++i) {
+                prefixes_.emplace_back();
+                AppendUtf16(prefixes_.back(), View(namespaces[2 * i]));
+                text_.clear();
+                AppendUtf16(text_, View(namespaces[2 * i + 1]));
+                const std::u16string& mapped = prefixes_.back();
+                if (HRESULT hr = handler_->startPrefixMapping(mapped.data(), Length(mapped), text_.data(), Length(text_));
+                    FAILED(hr))
+                    return hr;
+            }
+        }
+        attributes_->Clear();
+        if (namespacePrefixes_ || !namespaces_) {
+            for (int i = 0; i < namespaceCount; ++i) {
+                const std::string_view declaredPrefix = View(namespaces[2 * i]);
+                std::string name = declaredPrefix.empty() ? "xmlns" : "xmlns:" + std::string(declaredPrefix);
+                const std::string_view local = declaredPrefix.empty() ? std::string_view("xmlns") : declaredPrefix;
+                attributes_->Add({}, namespaces_ ? local : std::string_view(), name, View(namespaces[2 * i + 1]));
+            }
+        }
+        for (int i = 0; i < attributeCount; ++i) {
+            const xmlChar** a = attributes + 5 * i;
+            const std::string_view local = View(a[0]);
+            std::string name = a[1] ? std::string(View(a[1])) + ":" + std::string(local) : std::string(local);
+            // libxml2 hands '&' in an attribute value on as "&#38;".
+            std::string_view raw = Chars(a[3], static_cast<int>(a[4] - a[3]));
+            std::string value;
+            if (raw.find('&') != std::string_view::npos) {
+                value.reserve(raw.size());
+                for (std::size_t p = 0; p < raw.size();) {
+                    if (raw.compare(p, 5, "&#38;") == 0) {
+                        value += '&';
+                        p += 5;
+                    } else {
+                        value += raw[p++];
+                    }
+                }
+                raw = value;
+            }
+            attributes_->Add(namespaces_ ? View(a[2]) : std::string_view(), namespaces_ ? local : std::string_view(),
+                             name, raw);
+        }
+        SetNames(localName, prefix, uri);
+        return handler_->startElement(uri_.data(), Length(uri_), local_.data(), Length(local_), qname_.data(),
+                                      Length(qname_), attributes_.Get());
+    }
+
+    HRESULT EndElement(const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
+        if (!handler_) return S_OK;
+        SetNames(localName, prefix, uri);
+        if (HRESULT hr = handler_->endElement(uri_.data(), Length(uri_), local_.data(), Length(local_), qname_.data(),
+                                              Length(qname_));
+            FAILED(hr))
+            return hr;
+        if (!namespaces_ || declared_.empty()) return S_OK;
+        std::size_t count = declared_.back();
+        declared_.pop_back();
+        for (; count > 0; --count) {
+            const std::u16string& mapped = prefixes_.back();
+            const HRESULT hr = handler_->endPrefixMapping(mapped.data(), Length(mapped));
+            prefixes_.pop_back();
+            if (FAILED(hr)) return hr;
+        }
+        return S_OK;
+    }
+
+    ISAXContentHandler* handler_;
+    bool namespaces_;
+    bool namespacePrefixes_;
+    CComPtr<CSaxAttributes> attributes_;
+    CComPtr<CSaxLocator> locator_;
+    std::u16string uri_;
+    std::u16string local_;
+    std::u16string qname_;
+    std::u16string text_;
+    std::vector<std::size_t> declared_;
+    std::vector<std::u16string> prefixes_;
+};
+
+bool SameName(const WCHAR* name, std::u16string_view expected) {
+    return name && std::u16string_view(name) == expected;
+}
+
+}  // namespace
+
+HRESULT CSaxReader::Create(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    return Guarded([&] {
+        CComPtr<CSaxReader> reader = MakeCom<CSaxReader>();
+        return reader->QueryInterface(riid, ppv);
+    });
+}
+
+HRESULT CSaxReader::QueryInterface(REFIID riid, void** ppv) {
+    if (!ppv) return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_ISAXXMLReader) {
+        *ppv = static_cast<ISAXXMLReader*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return E_NOINTERFACE;
+}
+
+ULONG CSaxReader::Release() {
+    const ULONG left = refs_.Decrement();
+    if (left == 0) delete this;
+    return left;
+}
+
+bool* CSaxReader::FeatureSlot(const WCHAR* name) {
+    if (SameName(name, u"namespaces") || SameName(name, u"http://xml.org/sax/features/namespaces"))
+        return &namespaces_;
+    if (SameName(name, u"namespace-prefixes") || SameName(name, u"http://xml.org/sax/features/namespace-prefixes"))
+        return &namespacePrefixes_;
+    return nullptr;
+}
+
+HRESULT CSaxReader::getFeature(const WCHAR* pwchName, VARIANT_BOOL* pvfValue) {
+    if (!pvfValue) return E_POINTER;
+    bool* slot = FeatureSlot(pwchName);
+    if (!slot) return E_INVALIDARG;
+    *pvfValue = ToVariantBool(*slot);
+    return S_OK;
+}
+
+HRESULT CSaxReader::putFeature(const WCHAR* pwchName, VARIANT_BOOL vfValue) {
+    bool* slot = FeatureSlot(pwchName);
+    if (!slot) return E_INVALIDARG;
+    if (parsing_) return E_UNEXPECTED;
+    *slot = vfValue != VARIANT_FALSE;
+    return S_OK;
+}
+
+HRESULT CSaxReader::getProperty(const WCHAR*, VARIANT* pvarValue) {
+    if (!pvarValue) return E_POINTER;
+    return E_INVALIDARG;
+}
+
+HRESULT CSaxReader::putProperty(const WCHAR*, VARIANT) { return E_INVALIDARG; }
+
+HRESULT CSaxReader::getContentHandler(ISAXContentHandler** ppHandler) { return HandOut(content_, ppHandler); }
+
+HRESULT CSaxReader::putContentHandler(ISAXContentHandler* pHandler) {
+    content_ = pHandler;
+    return S_OK;
+}
+
+HRESULT CSaxReader::getErrorHandler(ISAXErrorHandler** ppHandler) { return HandOut(errors_, ppHandler); }
+
+HRESULT CSaxReader::putErrorHandler(ISAXErrorHandler* pHandler) {
+    errors_ = pHandler;
+    return S_OK;
+}
+
+HRESULT CSaxReader::parseURL(const WCHAR*) { return E_NOTIMPL; }
+
+HRESULT CSaxReader::parse(VARIANT varInput) {
+    if (parsing_) return E_UNEXPECTED;
+    return Guarded([&]() -> HRESULT {
+        std::string markup;
+        std::size_t offset = 0;
+        CComPtr<ISequentialStream> stream;
+        PushParse::Reader read;
+        bool fromText = false;
+        if (varInput.vt == VT_BSTR) {
+            markup = ToUtf8(View(varInput.bstrVal));
+            fromText = true;
+            read = [&](char* buffer, ULONG size, ULONG* got) {
+                const std::size_t count = std::min<std::size_t>(size, markup.size() - offset);
+                std::memcpy(buffer, markup.data() + offset, count);
+                offset += count;
+                *got = static_cast<ULONG>(count);
+                return S_OK;
+            };
+        } else if ((varInput.vt == VT_UNKNOWN || varInput.vt == VT_DISPATCH) && varInput.punkVal) {
+            CComPtr<IStream> full;
+            if (SUCCEEDED(varInput.punkVal->QueryInterface(IID_IStream, reinterpret_cast<void**>(&full))) && full)
+                stream = full.Get();
+            else if (FAILED(varInput.punkVal->QueryInterface(IID_ISequentialStream,
+                                                             reinterpret_cast<void**>(&stream))) ||
+                     !stream)
+                return E_INVALIDARG;
+            read = [&](char* buffer, ULONG size, ULONG* got) {
+                *got = 0;
+                return stream->Read(buffer, size, got);
+            };
+        } else {
+            return E_INVALIDARG;
+        }
+
+        // The handlers stay referenced for the whole parse, whatever they do
+        // to this reader meanwhile.
+        CComPtr<ISAXContentHandler> handler = content_;
+        CComPtr<ISAXErrorHandler> errors = errors_;
+        SaxSession session(handler.Get(), namespaces_, namespacePrefixes_);
+        PushParse::Options options;
+        options.ignoreDeclaredEncoding = fromText;
+        options.namespaceErrorsFatal = namespaces_;
+        PushParse parse(SaxSession::Handler(), &session, options);
+        // A handler may keep the locator; it must not reach the parser once
+        // the parse is over, and the reader takes parses again afterwards.
+        struct Running {
+            bool& parsing;
+            SaxSession& session;
+            ~Running() {
+                parsing = false;
+                session.Attach(nullptr);
+            }
+        } running{parsing_, session};
+        parsing_ = true;
+        session.Attach(&parse);
+        const HRESULT hr = parse.Run(read);
+        if (FAILED(hr) && errors && !parse.Failure().reason.empty()) {
+            const std::u16string message = ToUtf16(parse.Failure().reason);
+            errors->fatalError(session.Locator(), message.c_str(), hr);
+        }
+        return hr;
+    });
+}
+
+}  // namespace xps::msxml

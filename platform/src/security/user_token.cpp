@@ -1,0 +1,88 @@
+// XpsCreateUserToken: a token from the user database.
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <vector>
+
+#include "user_token.h"
+#include "win/security.h"
+#include "win/winbase.h"
+
+namespace xps::security {
+namespace {
+
+// Looks the user up with the re-entrant calls, growing the text buffer as asked.
+bool FindUser(const char* name, UserToken& token) {
+    std::vector<char> buffer(1024);
+    for (;;) {
+        passwd entry{};
+        passwd* found = nullptr;
+        const int error = getpwnam_r(name, &entry, buffer.data(), buffer.size(), &found);
+        if (error == ERANGE && buffer.size() < (1u << 20)) {
+            buffer.resize(buffer.size() * 2);
+            continue;
+        }
+        if (error != 0 || !found) return false;
+        token.userName = entry.pw_name;
+        token.uid = entry.pw_uid;
+        token.gid = entry.pw_gid;
+        return true;
+    }
+}
+
+// The user's groups; getgrouplist names how many it needs when the list is short.
+bool FindGroups(UserToken& token) {
+    int count = 32;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        std::vector<gid_t> groups(static_cast<size_t>(count));
+        int wanted = count;
+        if (getgrouplist(token.userName.c_str(), token.gid, groups.data(), &wanted) >= 0) {
+            groups.resize(static_cast<size_t>(wanted));
+            token.groups = std::move(groups);
+            return true;
+        }
+        if (wanted <= count || wanted > 65536) return false;
+        count = wanted;
+    }
+    return false;
+}
+
+}  // namespace
+}  // namespace xps::security
+
+BOOL XpsCreateUserToken(const char* userName, HANDLE* token) {
+    using xps::security::UserToken;
+    if (!token) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *token = nullptr;
+    if (!userName || !*userName) {
+        SetLastError(ERROR_NO_SUCH_USER);
+        return FALSE;
+    }
+    try {
+        auto user = std::make_shared<UserToken>();
+        if (!xps::security::FindUser(userName, *user)) {
+            SetLastError(ERROR_NO_SUCH_USER);
+            return FALSE;
+        }
+        if (!xps::security::FindGroups(*user)) {
+            SetLastError(ERROR_NO_SUCH_USER);
+            return FALSE;
+        }
+        HANDLE handle = RegisterPlatformHandle(HandleKind::Token, user, HandleClose::ByCloseHandle);
+        if (!handle) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
+        *token = handle;
+        return TRUE;
+    } catch (...) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+}

@@ -1,0 +1,302 @@
+#include "printticket/namespace_normalization.h"
+
+#include <string_view>
+#include <vector>
+
+#include "framework/xd_exception.h"
+#include "printticket/dom_helpers.h"
+#include "printticket/namespace_kind.h"
+#include "printticket/private_namespaces.h"
+#include "printticket/schema_element.h"
+#include "printticket/schema_namespaces.h"
+#include "printticket/ticket_status.h"
+
+namespace xps {
+
+namespace {
+
+constexpr unsigned kLastCandidate = 0xFFFE;
+
+std::u16string CandidateName(unsigned n) {
+    static constexpr char16_t kHex[] = u"0123456789ABCDEF";
+    std::u16string name(kXmlnsPrefix);
+    name += u"ns";
+    for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(n >> shift) & 0xF];
+    return name;
+}
+
+std::u16string DeclarationName(std::u16string_view prefixName) {
+    std::u16string name(kXmlnsPrefix);
+    name += prefixName;
+    return name;
+}
+
+// The text with its leading prefix renamed, or nothing when the prefix is not
+// renamed. uri (when given) receives the new prefix's namespace.
+bool RenameLeadingPrefix(const PrefixMap& renames, const std::u16string& text, std::u16string& renamed,
+                         std::u16string* uri = nullptr) {
+    const std::u16string_view prefix = QualifiedNamePrefix(text);
+    if (prefix.empty()) return false;
+    const auto found = renames.find(std::u16string(prefix));
+    if (found == renames.end()) return false;
+    renamed = found->second.prefix;
+    renamed.append(text, prefix.size());
+    if (uri) *uri = found->second.uri;
+    return true;
+}
+
+std::u16string_view LocalPart(std::u16string_view name) {
+    const auto colon = name.find(u':');
+    return colon == std::u16string_view::npos ? name : name.substr(colon + 1);
+}
+
+HRESULT BuildPrefixMap(const PrefixRenameList& renames, PrefixMap& map) {
+    for (const PrefixRename& rename : renames) {
+        std::u16string oldPrefix, newPrefix;
+        HRESULT hr = DeclarationToPrefix(rename.oldName, oldPrefix);
+        if (SUCCEEDED(hr)) hr = DeclarationToPrefix(rename.newName, newPrefix);
+        if (FAILED(hr)) return hr;
+        map.emplace(std::move(oldPrefix), PrefixTarget{std::move(newPrefix), rename.uri});
+    }
+    return S_OK;
+}
+
+HRESULT DeclareDeltaNamespaces(IXMLDOMDocument* baseDocument, IXMLDOMElement* baseRoot,
+                               const NamespaceDeclarationList& base,
+                               const NamespaceDeclarationList& delta) {
+    std::unordered_set<std::u16string> baseUris;
+    for (std::size_t i = 0; i < base.Count(); ++i) baseUris.insert(base.At(i).uri);
+    for (std::size_t i = 0; i < delta.Count(); ++i) {
+        const NamespaceDeclaration& declaration = delta.At(i);
+        if (baseUris.count(declaration.uri) != 0) continue;
+        std::u16string existing;
+        HRESULT hr = GetElementAttribute(baseRoot, declaration.name, existing);
+        if (FAILED(hr)) return hr;
+        if (hr == S_OK) continue;
+        hr = SetAttribute(baseDocument, baseRoot, declaration.name, declaration.uri);
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+HRESULT OwnerDocument(IXMLDOMNode* node, CComPtr<IXMLDOMDocument>& document) {
+    document = nullptr;
+    const HRESULT hr = node->get_ownerDocument(&document);
+    if (FAILED(hr)) return hr;
+    return document ? S_OK : E_FAIL;
+}
+
+}  // namespace
+
+FreePrefixSearch::FreePrefixSearch(const NamespaceDeclarationList& a, const NamespaceDeclarationList& b) {
+    used_.reserve(a.Count() + b.Count());
+    for (std::size_t i = 0; i < a.Count(); ++i) used_.insert(a.At(i).name);
+    for (std::size_t i = 0; i < b.Count(); ++i) used_.insert(b.At(i).name);
+}
+
+// A name once taken stays taken, so the search goes on where it stopped
+// instead of starting over: the result is the first free name all the same.
+HRESULT FreePrefixSearch::Next(std::u16string& name) {
+    for (; next_ <= kLastCandidate; ++next_) {
+        std::u16string candidate = CandidateName(next_);
+        if (used_.insert(candidate).second) {
+            ++next_;
+            name = std::move(candidate);
+            return S_OK;
+        }
+    }
+    return kNoFreePrefix;
+}
+
+HRESULT MakeFreePrefix(NamespaceDeclarationList& b, std::size_t i, const NamespaceDeclarationList& a,
+                       std::u16string& name) {
+    if (i >= b.Count()) return E_INVALIDARG;
+    return CallNoThrow([&] {
+        FreePrefixSearch search(a, b);
+        const HRESULT hr = search.Next(name);
+        if (SUCCEEDED(hr)) b.At(i).name = name;
+        return hr;
+    });
+}
+
+HRESULT PlanPrefixRenames(const NamespaceDeclarationList& a, NamespaceDeclarationList& b,
+                          PrefixRenameList& renames) {
+    return CallNoThrow([&]() -> HRESULT {
+        // Indexes of a, first entry per name and per URI, for lists of any size.
+        std::unordered_map<std::u16string, std::size_t> byName, byUri;
+        for (std::size_t j = 0; j < a.Count(); ++j) {
+            byName.emplace(a.At(j).name, j);
+            byUri.emplace(a.At(j).uri, j);
+        }
+        FreePrefixSearch freeNames(a, b);
+        std::unordered_set<std::u16string> frameworkNames;
+        const std::size_t count = b.Count();
+        for (std::size_t i = 0; i < count; ++i) {
+            NamespaceDeclaration& entry = b.At(i);
+            if (entry.uri == kPrintSchemaFrameworkUri) {
+                frameworkNames.insert(entry.name);
+                continue;
+            }
+            if (const auto j = byUri.find(entry.uri); j != byUri.end()) {
+                const std::u16string& referenceName = a.At(j->second).name;
+                if (referenceName != entry.name) renames.push_back({entry.name, referenceName, entry.uri});
+            } else if (byName.count(entry.name) != 0) {
+                std::u16string freeName;
+                const HRESULT hr = freeNames.Next(freeName);
+                if (FAILED(hr)) return hr;
+                renames.push_back({entry.name, freeName, entry.uri});
+                entry.name = std::move(freeName);
+            }
+        }
+        // The framework prefix stays, so no other namespace may move onto it.
+        for (const PrefixRename& rename : renames)
+            if (frameworkNames.count(rename.newName) != 0) return E_FAIL;
+        return S_OK;
+    });
+}
+
+HRESULT NormalizePrivatePrefixes(IXMLDOMElement* root, NamespaceDeclarationList& list) {
+    return CallNoThrow([&]() -> HRESULT {
+        NamespaceDeclarationList plan;
+        std::size_t index = 0;
+        // Each test looks for the other private namespace: a ticket that
+        // declares both keeps its prefixes.
+        if (FindDeclarationByUri(list, DevmodeNamespaceUri(), index) == kTicketNodeNotFound)
+            plan.Append(DeclarationName(kVelmoraPrefixName), VelmoraNamespaceUri());
+        if (FindDeclarationByUri(list, VelmoraNamespaceUri(), index) == kTicketNodeNotFound)
+            plan.Append(DeclarationName(kDevmodePrefixName), DevmodeNamespaceUri());
+        if (plan.Count() == 0) return S_OK;
+        PrefixRenameList renames;
+        HRESULT hr = PlanPrefixRenames(plan, list, renames);
+        if (FAILED(hr)) return hr;
+        if (renames.empty()) return S_OK;
+        hr = ApplyPrefixRenames(root, renames);
+        if (FAILED(hr)) return hr;
+        return CollectNamespaceDeclarations(list, root);
+    });
+}
+
+HRESULT ApplyPrefixRenames(IXMLDOMElement* root, const PrefixRenameList& renames) {
+    if (!root) return E_POINTER;
+    if (renames.empty()) return S_OK;
+    return CallNoThrow([&]() -> HRESULT {
+        PrefixMap map;
+        HRESULT hr = BuildPrefixMap(renames, map);
+        if (FAILED(hr)) return hr;
+        CComPtr<IXMLDOMDocument> document;
+        hr = OwnerDocument(root, document);
+        if (FAILED(hr)) return hr;
+        // Every old declaration goes before any new one is set, so a swap
+        // does not overwrite the declaration it still has to move.
+        for (const PrefixRename& rename : renames) {
+            hr = RemoveAttribute(root, rename.oldName);
+            if (FAILED(hr)) return hr;
+        }
+        for (const PrefixRename& rename : renames) {
+            hr = SetAttribute(document, root, rename.newName, rename.uri);
+            if (FAILED(hr)) return hr;
+        }
+        return RenamePrefixInChildren(root, map);
+    });
+}
+
+HRESULT DeclareRenamedPrefixes(IXMLDOMElement* root, const PrefixRenameList& renames) {
+    if (!root) return E_POINTER;
+    return CallNoThrow([&]() -> HRESULT {
+        CComPtr<IXMLDOMDocument> document;
+        HRESULT hr = OwnerDocument(root, document);
+        if (FAILED(hr)) return hr;
+        for (const PrefixRename& rename : renames) {
+            std::u16string existing;
+            hr = GetElementAttribute(root, rename.newName, existing);
+            if (FAILED(hr)) return hr;
+            if (hr == S_OK) continue;
+            hr = SetAttribute(document, root, rename.newName, rename.uri);
+            if (FAILED(hr)) return hr;
+        }
+        return S_OK;
+    });
+}
+
+HRESULT RenamePrefixInChildren(IXMLDOMNode* node, const PrefixMap& renames) {
+    std::vector<CComPtr<IXMLDOMNode>> children;
+    HRESULT hr = ReadChildNodes(node, children);
+    if (FAILED(hr)) return hr;
+    for (IXMLDOMNode* child : children) {
+        hr = RenamePrefixInElement(child, renames);
+        if (FAILED(hr)) return hr;
+    }
+    return S_OK;
+}
+
+HRESULT RenamePrefixInElement(IXMLDOMNode* node, const PrefixMap& renames) {
+    const SchemaElementKind kind = GetSchemaElementKind(node);
+    if (kind == SchemaElementKind::Other) return S_OK;
+    HRESULT hr = RenamePrefixInChildren(node, renames);
+    if (FAILED(hr)) return hr;
+    CComPtr<IXMLDOMElement> element;
+    hr = node->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(&element));
+    if (FAILED(hr)) return hr;
+    CComPtr<IXMLDOMDocument> document;
+    hr = OwnerDocument(node, document);
+    if (FAILED(hr)) return hr;
+
+    // Work from a copy: renaming an attribute re-adds it, and the live
+    // attribute list would then offer it again.
+    std::vector<AttributeText> attributes;
+    hr = ReadAttributes(node, attributes);
+    if (FAILED(hr)) return hr;
+    for (const AttributeText& attribute : attributes) {
+        std::u16string renamedValue;
+        const bool valueRenamed = RenameLeadingPrefix(renames, attribute.value, renamedValue);
+        const std::u16string& newValue = valueRenamed ? renamedValue : attribute.value;
+        if (kind == SchemaElementKind::Value && LocalPart(attribute.name) == u"type") {
+            if (LocalPart(attribute.value) == u"QName") {
+                std::u16string text, renamedText;
+                hr = GetNodeText(node, text);
+                if (FAILED(hr)) return hr;
+                if (RenameLeadingPrefix(renames, text, renamedText)) {
+                    hr = SetNodeText(node, renamedText);
+                    if (FAILED(hr)) return hr;
+                }
+            }
+            std::u16string renamedName, renamedUri;
+            if (RenameLeadingPrefix(renames, attribute.name, renamedName, &renamedUri)) {
+                hr = RemoveAttribute(element, attribute.name);
+                if (SUCCEEDED(hr)) hr = SetAttribute(document, element, renamedName, renamedUri, newValue);
+            } else if (valueRenamed) {
+                hr = SetAttribute(document, element, attribute.name, attribute.namespaceUri, newValue);
+            }
+            if (FAILED(hr)) return hr;
+        } else if (attribute.name == kNameAttribute && valueRenamed) {
+            hr = SetAttribute(document, element, attribute.name, attribute.namespaceUri, newValue);
+            if (FAILED(hr)) return hr;
+        }
+    }
+    return S_OK;
+}
+
+HRESULT NormalizeTicketNamespaces(IXMLDOMDocument* base, IXMLDOMDocument* delta) {
+    return CallNoThrow([&]() -> HRESULT {
+        CComPtr<IXMLDOMElement> baseRoot, deltaRoot;
+        HRESULT hr = FindPrintTicketRoot(base, &baseRoot);
+        if (SUCCEEDED(hr)) hr = FindPrintTicketRoot(delta, &deltaRoot);
+        if (FAILED(hr)) return hr;
+
+        NamespaceDeclarationList baseList, deltaList;
+        hr = CollectNamespaceDeclarations(baseList, baseRoot);
+        if (SUCCEEDED(hr)) hr = CollectNamespaceDeclarations(deltaList, deltaRoot);
+        if (SUCCEEDED(hr)) hr = NormalizePrivatePrefixes(baseRoot, baseList);
+        if (SUCCEEDED(hr)) hr = NormalizePrivatePrefixes(deltaRoot, deltaList);
+        if (FAILED(hr)) return hr;
+
+        PrefixRenameList renames;
+        hr = PlanPrefixRenames(baseList, deltaList, renames);
+        if (SUCCEEDED(hr)) hr = ApplyPrefixRenames(deltaRoot, renames);
+        if (SUCCEEDED(hr)) hr = DeclareRenamedPrefixes(baseRoot, renames);
+        if (FAILED(hr)) return hr;
+        return DeclareDeltaNamespaces(base, baseRoot, baseList, deltaList);
+    });
+}
+
+}  // namespace xps

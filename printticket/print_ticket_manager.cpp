@@ -1,0 +1,191 @@
+#include "printticket/print_ticket_manager.h"
+
+#include "framework/part_stream_adapters.h"
+#include "framework/xd_exception.h"
+#include "printticket/bstr_holder.h"
+#include "printticket/print_ticket_reader.h"
+#include "printticket/ticket_documents.h"
+#include "printticket/ticket_merge.h"
+
+namespace xps {
+
+namespace {
+
+constexpr HRESULT kNoTicket = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+
+bool IsTicketLevel(LONG level) { return level >= kPageTicketLevel && level <= kSequenceTicketLevel; }
+
+// A new document loaded from the ticket part's content.
+HRESULT LoadTicketPart(IPartPrintTicket* ticketPart, bool preserveWhiteSpace,
+                       IXMLDOMDocument2** document) {
+    *document = nullptr;
+    CComPtr<IXMLDOMDocument2> loaded;
+    HRESULT hr = CreateTicketDocument(&loaded);
+    if (FAILED(hr)) return hr;
+    CComPtr<IPrintReadStream> content;
+    hr = ticketPart->GetStream(&content);
+    if (FAILED(hr)) return hr;
+    CComPtr<ISequentialStream> source;
+    hr = CreateSequentialStreamAdapter(content, &source);
+    if (FAILED(hr)) return hr;
+    if (preserveWhiteSpace) {
+        hr = loaded->put_preserveWhiteSpace(VARIANT_TRUE);
+        if (FAILED(hr)) return hr;
+    }
+    hr = LoadTicketDocument(loaded, source);
+    if (FAILED(hr)) return hr;
+    *document = loaded.Detach();
+    return S_OK;
+}
+
+HRESULT MergePrintTicketStreams(IXMLDOMDocument2* base, IXMLDOMDocument2* delta, LONG level,
+                                IXMLDOMDocument2** merged) {
+    *merged = nullptr;
+    CComPtr<IStream> result, baseStream, deltaStream;
+    HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &result);
+    if (SUCCEEDED(hr)) hr = base->QueryInterface(IID_IStream, reinterpret_cast<void**>(&baseStream));
+    if (SUCCEEDED(hr)) hr = delta->QueryInterface(IID_IStream, reinterpret_cast<void**>(&deltaStream));
+    if (FAILED(hr)) return hr;
+    BstrHolder message;  // the parse error text; nothing here reports it
+    hr = MergeAndValidatePrintTicket(baseStream, deltaStream, level, result, &message);
+    if (FAILED(hr)) return hr;
+    return LoadDomFromStream(result, merged);
+}
+
+}  // namespace
+
+PrintTicketManager::PrintTicketManager() = default;
+PrintTicketManager::~PrintTicketManager() = default;
+
+HRESULT PrintTicketManager::InitPrintTicketManager(IPrintReadStream* userTicket, const WCHAR* printerName) {
+    if (!userTicket) return E_POINTER;
+    if (!printerName || !*printerName) return E_INVALIDARG;
+    return CallNoThrow([&]() -> HRESULT {
+        userTicket_ = nullptr;
+        for (auto& merged : mergedTickets_) merged = nullptr;
+        CComPtr<IStream> stream;
+        HRESULT hr = CreatePrintReadStreamAdapter(userTicket, &stream);
+        if (FAILED(hr)) return hr;
+        CComPtr<IXMLDOMDocument2> loaded;
+        hr = LoadDomFromStream(stream, &loaded);
+        if (FAILED(hr)) return hr;
+        userTicket_ = loaded;
+        return S_OK;
+    });
+}
+
+HRESULT PrintTicketManager::MergeSequencePrintTicket(IFixedDocumentSequence* sequence) {
+    return MergeLevel(kSequenceTicketLevel, sequence);
+}
+
+HRESULT PrintTicketManager::MergeDocumentPrintTicket(IFixedDocument* document) {
+    return MergeLevel(kDocumentTicketLevel, document);
+}
+
+HRESULT PrintTicketManager::MergePagePrintTicket(IFixedPage* page) {
+    return MergeLevel(kPageTicketLevel, page);
+}
+
+template <class Part>
+HRESULT PrintTicketManager::MergeLevel(LONG level, Part* part) {
+    if (!part) return E_POINTER;
+    return CallNoThrow([&]() -> HRESULT {
+        CComPtr<IPartPrintTicket> ticketPart;
+        HRESULT hr = part->GetPrintTicket(&ticketPart);
+        if (SUCCEEDED(hr) && ticketPart) {
+            CComPtr<IXMLDOMDocument2> delta;
+            hr = KeepPartPrintTicket(ticketPart, &delta);
+            if (FAILED(hr)) return hr;
+            deltaTickets_[level] = delta;
+            return LoadPartPrintTicket(level, ticketPart);
+        }
+        if (hr != kNoTicket && FAILED(hr)) return hr;
+        // No ticket of its own: the part has no delta, and the level gets a
+        // copy of the level above.
+        deltaTickets_[level] = nullptr;
+        for (LONG below = level; below >= kPageTicketLevel; --below) mergedTickets_[below] = nullptr;
+        return FillMissingLevels(level);
+    });
+}
+
+HRESULT PrintTicketManager::KeepPartPrintTicket(IPartPrintTicket* ticketPart, IXMLDOMDocument2** document) {
+    return LoadTicketPart(ticketPart, true, document);
+}
+
+HRESULT PrintTicketManager::LoadPartPrintTicket(LONG level, IPartPrintTicket* ticketPart) {
+    CComPtr<IXMLDOMDocument2> delta;
+    const HRESULT hr = LoadTicketPart(ticketPart, false, &delta);
+    if (FAILED(hr)) return hr;
+    return MergeOverLevelAbove(level, delta);
+}
+
+HRESULT PrintTicketManager::MergeOverLevelAbove(LONG level, IXMLDOMDocument2* delta) {
+    if (!IsTicketLevel(level)) return E_INVALIDARG;
+    IXMLDOMDocument2* base = level == kSequenceTicketLevel ? userTicket_.Get() : mergedTickets_[level + 1].Get();
+    if (!base) return E_PENDING;
+    CComPtr<IXMLDOMDocument2> merged;
+    const HRESULT hr = MergePrintTicketStreams(base, delta, level, &merged);
+    if (FAILED(hr)) return hr;
+    mergedTickets_[level] = merged;
+    return S_OK;
+}
+
+HRESULT PrintTicketManager::GetMergedPrintTicket(LONG level, IXMLDOMDocument2** ticket) {
+    if (!ticket) return E_POINTER;
+    *ticket = nullptr;
+    if (!IsTicketLevel(level)) return E_FAIL;
+    if (FAILED(FillMissingLevels(level))) return E_FAIL;
+    if (!mergedTickets_[level]) return E_FAIL;
+    *ticket = mergedTickets_[level].Get();  // lent, not AddRef'd
+    return S_OK;
+}
+
+HRESULT PrintTicketManager::FillMissingLevels(LONG level) {
+    return CallNoThrow([&]() -> HRESULT {
+        if (!userTicket_) return E_PENDING;
+        HRESULT hr = S_OK;
+        if (level <= kSequenceTicketLevel && !mergedTickets_[kSequenceTicketLevel]) {
+            CComPtr<IXMLDOMDocument2> copy;
+            hr = CopyPrintTicketDom(userTicket_, &copy);
+            if (FAILED(hr)) return hr;
+            mergedTickets_[kSequenceTicketLevel] = copy;
+        }
+        if (level <= kDocumentTicketLevel && !mergedTickets_[kDocumentTicketLevel]) {
+            CComPtr<IXMLDOMDocument2> copy;
+            hr = CopyPrintTicketDom(mergedTickets_[kSequenceTicketLevel], &copy);
+            if (FAILED(hr)) return hr;
+            mergedTickets_[kDocumentTicketLevel] = copy;
+        }
+        if (level == kPageTicketLevel && !mergedTickets_[kPageTicketLevel]) {
+            CComPtr<IXMLDOMDocument2> copy;
+            hr = CopyPrintTicketDom(mergedTickets_[kDocumentTicketLevel], &copy);
+            if (FAILED(hr)) return hr;
+            mergedTickets_[kPageTicketLevel] = copy;
+        }
+        return S_OK;
+    });
+}
+
+HRESULT PrintTicketManager::FindFeatureLevel(const WCHAR* featureName, LONG level, BOOL* found) {
+    HRESULT result = S_OK;
+    if (!featureName || !*featureName) {
+        result = E_INVALIDARG;
+    } else if (!IsTicketLevel(level)) {
+        result = E_INVALIDARG;
+    } else {
+        const BYTE levelMark = static_cast<BYTE>(level + 1);
+        if (levelMark >= featureLevelMark_ && deltaTickets_[level]) {
+            // A delta that cannot be read, or lacks the feature, leaves the mark alone.
+            CallNoThrow([&]() -> HRESULT {
+                PrintTicketReader reader(deltaTickets_[level]);
+                BstrHolder option;
+                if (SUCCEEDED(reader.GetFeatureOption(featureName, &option))) featureLevelMark_ = levelMark;
+                return S_OK;
+            });
+        }
+    }
+    if (found) *found = featureLevelMark_ != 0 ? TRUE : FALSE;
+    return result;
+}
+
+}  // namespace xps

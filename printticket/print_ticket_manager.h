@@ -1,0 +1,63 @@
+// The PrintTickets of one job: the user's ticket and, for the fixed document
+// sequence (level 2), the current fixed document (level 1) and the current
+// fixed page (level 0), the delta ticket the part carried and the merged,
+// effective ticket of that level.
+#pragma once
+
+#include "win/filterpipeline.h"
+#include "win/msxml6.h"
+
+namespace xps {
+
+// Ticket levels.
+inline constexpr LONG kPageTicketLevel = 0;
+inline constexpr LONG kDocumentTicketLevel = 1;
+inline constexpr LONG kSequenceTicketLevel = 2;
+
+class PrintTicketManager {
+public:
+    PrintTicketManager();
+    ~PrintTicketManager();
+    PrintTicketManager(const PrintTicketManager&) = delete;
+    PrintTicketManager& operator=(const PrintTicketManager&) = delete;
+
+    // Loads the user ticket (from the pipeline property "PerUserPrintTicket")
+    // and drops every merged ticket. No stream: E_POINTER; an empty printer
+    // name: E_INVALIDARG.
+    HRESULT InitPrintTicketManager(IPrintReadStream* userTicket, const WCHAR* printerName);
+
+    // Merge the part's own ticket over the merged ticket of the level above.
+    // A part without a ticket gets a copy of the level above (and has no delta).
+    HRESULT MergeSequencePrintTicket(IFixedDocumentSequence* sequence);
+    HRESULT MergeDocumentPrintTicket(IFixedDocument* document);
+    HRESULT MergePagePrintTicket(IFixedPage* page);
+
+    // Lends the merged ticket of a level, filling missing levels from above
+    // first. The caller does not release it; it stays valid until the next
+    // merge of that level. A bad level or no ticket: E_FAIL, *ticket null.
+    HRESULT GetMergedPrintTicket(LONG level, IXMLDOMDocument2** ticket);
+
+    // Whether the job's own tickets (not the user ticket) named a feature,
+    // looking at the delta ticket of `level` unless a broader level already
+    // had one. The mark only rises; `found` (optional) is TRUE once it is set.
+    HRESULT FindFeatureLevel(const WCHAR* featureName, LONG level, BOOL* found);
+
+    // Copies merged tickets down from the user ticket until `level` has one.
+    HRESULT FillMissingLevels(LONG level);
+
+private:
+    template <class Part>
+    HRESULT MergeLevel(LONG level, Part* part);
+    HRESULT KeepPartPrintTicket(IPartPrintTicket* ticketPart, IXMLDOMDocument2** document);
+    HRESULT LoadPartPrintTicket(LONG level, IPartPrintTicket* ticketPart);
+    HRESULT MergeOverLevelAbove(LONG level, IXMLDOMDocument2* delta);
+
+    CComPtr<IXMLDOMDocument2> userTicket_;
+    CComPtr<IXMLDOMDocument2> mergedTickets_[3];  // indexed by level
+    CComPtr<IXMLDOMDocument2> deltaTickets_[3];   // indexed by level
+    // 0 none, 1 page, 2 document, 3 sequence: the broadest level at which
+    // FindFeatureLevel found a feature in a delta ticket.
+    BYTE featureLevelMark_ = 0;
+};
+
+}  // namespace xps

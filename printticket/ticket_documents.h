@@ -1,0 +1,31 @@
+// Loading, copying and writing PrintTicket documents (MSXML DOMDocument60).
+#pragma once
+
+#include "win/msxml6.h"
+
+namespace xps {
+
+// A new, empty DOMDocument60.
+HRESULT CreateTicketDocument(IXMLDOMDocument2** document);
+
+// load() from an IStream or ISequentialStream; the document must report
+// VARIANT_TRUE, else E_FAIL.
+HRESULT LoadTicketDocument(IXMLDOMDocument2* document, IUnknown* source);
+
+// A new document loaded from the stream, read from its start. A stream that
+// does not parse: E_FAIL and no document.
+HRESULT LoadDomFromStream(IStream* stream, IXMLDOMDocument2** document);
+
+// A new document loaded from the serialisation of another.
+HRESULT CopyPrintTicketDom(IXMLDOMDocument2* source, IXMLDOMDocument2** copy);
+
+// Parses a ticket for the merge. Markup that does not parse gives E_FAIL and,
+// in *message (freed first when set), the text
+// "MergePrintTicket IXMLDOMParseError: (ErrCode)<hex> (Reason)<reason>\n".
+HRESULT ParsePrintTicketStream(IStream* stream, IXMLDOMDocument2** document, BSTR* message);
+
+// Writes the node's markup as UTF-8 from the start of the stream. A null node
+// or stream: E_POINTER.
+HRESULT SaveTicketXml(IXMLDOMNode* node, IStream* stream);
+
+}  // namespace xps

@@ -1,0 +1,71 @@
+// A PrintTicket reader that finds ticket elements by their path of element
+// kinds and names, and folds the elements of a delta ticket into its own
+// ticket (the base of a merge).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "printticket/print_ticket_reader.h"
+#include "printticket/schema_element.h"
+
+namespace xps {
+
+class TicketPathWalker : public PrintTicketReader {
+public:
+    // Throws CXDException when the reader's set-up fails.
+    explicit TicketPathWalker(IXMLDOMDocument2* document);
+    ~TicketPathWalker() override;
+
+    // The document's psf:PrintTicket element.
+    HRESULT SelectTicketRoot(IXMLDOMNode** root);
+
+    // kTicketNodeFound with the node, kTicketNodeNotFound, or the failure of
+    // the selection (which is never taken for "found").
+    HRESULT NodeExistsAtPath(const std::u16string& path, IXMLDOMNode** node);
+
+    // Appends the step of an element of `kind` named `name` ("" for none) to
+    // path: /psf:Feature[@name = "psk:PageMediaSize"], /psf:Option[@name = ...]
+    // or /psf:Option when unnamed, /psf:Value. Feature, ParameterInit, Property
+    // and ScoredProperty need a name with a local part: E_INVALIDARG.
+    HRESULT AppendPathStep(std::u16string_view name, SchemaElementKind kind, std::u16string& path) const;
+
+    // The element's "name" attribute: VT_BSTR, or VT_NULL when absent.
+    HRESULT GetNameAttribute(IXMLDOMNode* element, VARIANT* name);
+    // The element's text and its xsi:type attribute (VT_NULL when absent).
+    HRESULT GetValueAndType(IXMLDOMNode* element, std::u16string& text, VARIANT* type);
+    // kTicketNodesSame or kTicketNodesDifferent for two Value elements.
+    HRESULT CompareTicketNodes(IXMLDOMNode* baseValue, IXMLDOMNode* deltaValue);
+
+    // Appends to parent a copy of a Print Schema element and its Print Schema
+    // descendants, named with this document's framework prefix.
+    HRESULT CopyTicketNode(IXMLDOMNode* source, IXMLDOMNode* parent);
+    HRESULT CopyTicketChildren(IXMLDOMNode* source, IXMLDOMNode* parent);
+
+    // Folds a delta element whose parent has the path parentPath into this
+    // document. Answers S_OK, kTicketNodeFound, kTicketNodeNotFound (the
+    // element could not be placed), kTicketNodesSame, or a failure.
+    HRESULT MergeTicketNode(IXMLDOMNode* deltaElement, const std::u16string& parentPath);
+    // The children in order; S_FALSE when there are none; stops at the first
+    // child that answers kTicketNodeNotFound.
+    HRESULT MergeTicketChildren(IXMLDOMNode* deltaElement, const std::u16string& path);
+
+private:
+    HRESULT PlaceUnmatchedElement(IXMLDOMNode* deltaElement, SchemaElementKind kind,
+                                  const std::u16string& parentPath);
+
+    std::u16string optionStep_;          // //psf:Option
+    std::u16string parameterRefStep_;    // //psf:ParameterRef
+    std::u16string valueStep_;           // //psf:Value
+    std::u16string scoredPropertyStep_;  // //psf:ScoredProperty
+    std::u16string featureStep_;
+    std::u16string parameterInitStep_;
+    std::u16string propertyStep_;
+};
+
+// Equal only for the same type and value: empty or null; integers and
+// booleans by value; floating point by value; strings by byte length and
+// bytes; interfaces by identity. Anything else is unequal.
+bool VariantsEqual(const VARIANT& a, const VARIANT& b);
+
+}  // namespace xps

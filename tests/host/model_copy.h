@@ -1,0 +1,36 @@
+// A job with no filter: every part the package reader yields goes straight to
+// the package writer's consumer, as the chain's last stage would send it.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "win/filterpipeline.h"
+
+namespace xps::testing {
+
+// Called for each part before it is sent; it may change the part, send parts
+// of its own through `consumer`, and return S_FALSE to keep the part from being sent.
+using PartHook = std::function<HRESULT(IUnknown* part, IXpsDocumentConsumer* consumer)>;
+
+struct CopyResult {
+    HRESULT hr = E_FAIL;
+    std::string error;  // the failing step's line
+};
+
+CopyResult CopyThroughModel(const std::string& in, const std::string& out, const PartHook& hook = {});
+
+// Interface helpers for the tests.
+template <class T>
+CComPtr<T> QueryAs(IUnknown* object) {
+    CComPtr<T> out;
+    if (object) object->QueryInterface(IidOf<T>(), reinterpret_cast<void**>(&out));
+    return out;
+}
+
+std::string UriText(IPartBase* part);
+std::string ReadPartText(IPartBase* part);
+// A new part of the kind `riid` with `content` written and the stream closed.
+CComPtr<IUnknown> NewPartWithContent(const char16_t* uri, REFIID riid, const std::string& content);
+
+}  // namespace xps::testing

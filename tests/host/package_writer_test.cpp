@@ -1,0 +1,447 @@
+// The package writer: jobs read and written back without a filter keep their
+// parts, relationships, tickets and rendering; unchanged parts are copied as
+// stored; fonts stay obfuscated; shared parts are written once; a failed or
+// dropped job leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host/package/xps_package.h"
+#include "model_copy.h"
+#include "support/ghostscript_package.h"
+#include "support/package_spec.h"
+#include "support/package_summary.h"
+#include "support/render_check.h"
+#include "support/skip_helpers.h"
+#include "support/temp_dir.h"
+
+namespace xps::testing {
+namespace {
+
+constexpr int kDpi = 48;
+
+// The renders of both packages must be the same; without mutool only the
+// structural comparison runs, which the caller has done.
+void ExpectSameRendering(const std::string& a, const std::string& b, const TempDir& dir) {
+    const RenderComparison c = CompareRenders(a, b, dir.File("render"), kDpi);
+    if (c.status == ToolStatus::Absent) {
+        std::cout << "[ SKIPPED  ] render comparison: " << c.message << "\n";
+        return;
+    }
+    ASSERT_EQ(c.status, ToolStatus::Ok) << c.message;
+    EXPECT_TRUE(c.equal) << c.message;
+}
+
+std::string ReadFileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct RoundTripCase {
+    const char* label;
+    bool interleaved;
+    bool dataDescriptors;
+    bool stored;
+    bool relativeReferences;
+    bool listResources;
+};
+
+class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+TEST_P(RoundTrip, KeepsPartsTicketsAndRendering) {
+    const RoundTripCase& c = GetParam();
+    TempDir dir;
+    PackageSpec spec = PackageSpec::WithPages(2, 2).WithTicketsEverywhere();
+    spec.interleaved = c.interleaved;
+    spec.dataDescriptors = c.dataDescriptors;
+    spec.stored = c.stored;
+    spec.relativeReferences = c.relativeReferences;
+    for (DocumentSpec& d : spec.documents)
+        for (PageSpec& p : d.pages) p.listResources = c.listResources;
+    XPS_WRITE_PACKAGE_OR_SKIP(spec, dir.File("in.xps"));
+
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"));
+    ASSERT_EQ(copy.hr, S_OK) << copy.error;
+    const PackageSummary in = ReadPackageSummary(dir.File("in.xps"));
+    const PackageSummary out = ReadPackageSummary(dir.File("out.xps"));
+    EXPECT_EQ(in, out) << "input:\n" << in.Describe() << "output:\n" << out.Describe();
+    EXPECT_EQ(out.PageCount(), 4u);
+    ExpectSameRendering(dir.File("in.xps"), dir.File("out.xps"), dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, RoundTrip,
+    ::testing::Values(RoundTripCase{"plain", false, false, false, false, true},
+                      RoundTripCase{"interleaved", true, false, false, false, true},
+                      RoundTripCase{"data_descriptors", false, true, false, false, true},
+                      RoundTripCase{"stored", false, false, true, false, true},
+                      RoundTripCase{"relative_references", false, false, false, true, true},
+                      RoundTripCase{"resources_only_in_markup", false, false, false, false, false},
+                      RoundTripCase{"interleaved_streamed_relative", true, true, false, true, true}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
+
+TEST(RoundTrip, KeepsThePackageThumbnailAndCoreProperties) {
+    TempDir dir;
+    PackageSpec spec = PackageSpec::WithPages(1, 1);
+    spec.thumbnail = true;
+    spec.coreProperties = true;
+    XPS_WRITE_PACKAGE_OR_SKIP(spec, dir.File("in.xps"));
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"));
+    ASSERT_EQ(copy.hr, S_OK) << copy.error;
+    const PackageSummary in = ReadPackageSummary(dir.File("in.xps"));
+    const PackageSummary out = ReadPackageSummary(dir.File("out.xps"));
+    EXPECT_EQ(in, out) << "input:\n" << in.Describe() << "output:\n" << out.Describe();
+    ASSERT_TRUE(out.thumbnail);
+    EXPECT_EQ(out.thumbnail->name, kThumbnailPart);
+    EXPECT_EQ(out.thumbnail->kind, "thumbnail");
+    ASSERT_EQ(out.packageLinks.size(), 1u);
+    EXPECT_EQ(out.packageLinks[0].first,
+              "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties");
+    EXPECT_EQ(out.packageLinks[0].second.name, kCorePropertiesPart);
+    EXPECT_EQ(out.packageLinks[0].second.contentType, "application/vnd.openxmlformats-package.core-properties+xml");
+}
+
+TEST(RoundTrip, GhostscriptPackageKeepsPartsAndRendering) {
+    TempDir dir;
+    const ToolRun gs = MakeGhostscriptPackage(dir.File("in.xps"), 1, 2);
+    if (gs.status == ToolStatus::Absent) GTEST_SKIP() << gs.message;
+    ASSERT_EQ(gs.status, ToolStatus::Ok) << gs.message;
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"));
+    ASSERT_EQ(copy.hr, S_OK) << copy.error;
+    const PackageSummary in = ReadPackageSummary(dir.File("in.xps"));
+    const PackageSummary out = ReadPackageSummary(dir.File("out.xps"));
+    EXPECT_EQ(in, out) << "input:\n" << in.Describe() << "output:\n" << out.Describe();
+    EXPECT_EQ(out.PageCount(), 2u);
+    ExpectSameRendering(dir.File("in.xps"), dir.File("out.xps"), dir);
+}
+
+TEST(RawCopy, UnchangedPartsKeepTheirStoredBytes) {
+    for (const bool stored : {false, true}) {
+        TempDir dir;
+        PackageSpec spec = PackageSpec::WithPages(1, 2);
+        spec.stored = stored;
+        XPS_WRITE_PACKAGE_OR_SKIP(spec, dir.File("in.xps"));
+        // Page 2 is rewritten; everything else passes unchanged.
+        const std::string rewritten =
+            "<FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" Width=\"816\" Height=\"1056\"/>";
+        const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"),
+                                                 [&](IUnknown* part, IXpsDocumentConsumer*) {
+            auto page = QueryAs<IFixedPage>(part);
+            if (page && UriText(page) == PageName(1, 2)) {
+                CComPtr<IPrintWriteStream> stream;
+                page->GetWriteStream(&stream);
+                ULONG written = 0;
+                stream->WriteBytes(rewritten.data(), static_cast<ULONG>(rewritten.size()), &written);
+                stream->Close();
+            }
+            return S_OK;
+        });
+        ASSERT_EQ(copy.hr, S_OK) << copy.error;
+        const auto inEntries = ListZipEntries(dir.File("in.xps"));
+        const auto outEntries = ListZipEntries(dir.File("out.xps"));
+        for (const std::string item : {"Resources/Fonts/0F8C3A2B-5D4E-4F61-9A7B-1C2D3E4F5A6B.odttf",
+                                       "Resources/Images/picture.png", "Documents/1/Pages/1.fpage"}) {
+            const ZipEntrySummary* a = FindEntry(inEntries, item);
+            const ZipEntrySummary* b = FindEntry(outEntries, item);
+            ASSERT_TRUE(a && b) << item;
+            EXPECT_EQ(b->method, a->method) << item;
+            EXPECT_EQ(b->compressedSize, a->compressedSize) << item;
+            EXPECT_EQ(b->storedCrc, a->storedCrc) << item;
+            EXPECT_EQ(b->crc, a->crc) << item;
+        }
+        const ZipEntrySummary* page2 = FindEntry(outEntries, "Documents/1/Pages/2.fpage");
+        ASSERT_TRUE(page2);
+        EXPECT_EQ(page2->size, rewritten.size());
+        EXPECT_EQ(ReadZipEntry(dir.File("out.xps"), "Documents/1/Pages/2.fpage"), rewritten);
+    }
+}
+
+TEST(RawCopy, InterleavedPartsAreJoinedIntoOneEntry) {
+    TempDir dir;
+    PackageSpec spec = PackageSpec::WithPages(1, 1);
+    spec.interleaved = true;
+    XPS_WRITE_PACKAGE_OR_SKIP(spec, dir.File("in.xps"));
+    ASSERT_EQ(CopyThroughModel(dir.File("in.xps"), dir.File("out.xps")).hr, S_OK);
+    for (const ZipEntrySummary& e : ListZipEntries(dir.File("out.xps")))
+        EXPECT_EQ(e.name.find(".piece"), std::string::npos) << e.name;
+    EXPECT_EQ(ReadZipEntry(dir.File("out.xps"), "Resources/Images/picture.png").size(),
+              ReadPackageSummary(dir.File("in.xps")).documents[0].pages[0].resources[1].size);
+}
+
+TEST(RawCopy, ChangedCompressionReencodes) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageSpec::WithPages(1, 1), dir.File("in.xps"));
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"),
+                                             [](IUnknown* part, IXpsDocumentConsumer*) {
+        if (auto page = QueryAs<IFixedPage>(part)) page->SetPartCompression(Compression_NotCompressed);
+        return S_OK;
+    });
+    ASSERT_EQ(copy.hr, S_OK) << copy.error;
+    const auto entries = ListZipEntries(dir.File("out.xps"));
+    const ZipEntrySummary* page = FindEntry(entries, "Documents/1/Pages/1.fpage");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->method, 0);
+    EXPECT_EQ(page->compressedSize, page->size);
+}
+
+// --- fonts -------------------------------------------------------------------
+
+constexpr const char16_t* kNewFontName = u"/Resources/Fonts/A1B2C3D4-E5F6-4711-8899-AABBCCDDEEFF.odttf";
+
+std::string Deobfuscate(std::string font, const std::string& guid) {
+    std::string hex;
+    for (char c : guid)
+        if (c != '-') hex.push_back(c);
+    for (std::size_t i = 0; i < 32 && i < font.size(); ++i)
+        font[i] = static_cast<char>(font[i] ^ std::stoi(hex.substr(2 * (15 - i % 16), 2), nullptr, 16));
+    return font;
+}
+
+TEST(Fonts, ObfuscatedFontsStayObfuscatedWithTheirGuid) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageSpec::WithPages(1, 1), dir.File("in.xps"));
+    const std::string plain = ReadFileText(kSystemFont);
+    // A filter adds a font of its own: plain bytes, obfuscation asked for.
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"),
+                                             [&](IUnknown* part, IXpsDocumentConsumer* consumer) {
+        auto page = QueryAs<IFixedPage>(part);
+        if (!page) return S_OK;
+        void* raw = nullptr;
+        CComPtr<IPrintWriteStream> stream;
+        HRESULT hr = consumer->GetNewEmptyPart(kNewFontName, IID_IPartFont, &raw, &stream);
+        if (FAILED(hr)) return hr;
+        CComPtr<IPartFont> font;
+        font.Attach(static_cast<IPartFont*>(raw));
+        font->SetFontOptions(Font_Obfusticate);
+        ULONG written = 0;
+        stream->WriteBytes(plain.data(), static_cast<ULONG>(plain.size()), &written);
+        stream->Close();
+        return page->SetPagePart(font);
+    });
+    ASSERT_EQ(copy.hr, S_OK) << copy.error;
+
+    const std::string stored = ReadZipEntry(dir.File("out.xps"), std::string(kFontPart).substr(1));
+    EXPECT_NE(stored.substr(0, 32), plain.substr(0, 32));
+    EXPECT_EQ(Deobfuscate(stored, kFontGuid), plain);
+    const std::string added = ReadZipEntry(dir.File("out.xps"), "Resources/Fonts/A1B2C3D4-E5F6-4711-8899-AABBCCDDEEFF.odttf");
+    EXPECT_EQ(Deobfuscate(added, "A1B2C3D4-E5F6-4711-8899-AABBCCDDEEFF"), plain);
+    EXPECT_NE(added.substr(0, 32), plain.substr(0, 32));
+
+    const PackageSummary out = ReadPackageSummary(dir.File("out.xps"));
+    const auto& resources = out.documents[0].pages[0].resources;
+    ASSERT_EQ(resources.size(), 4u);
+    EXPECT_EQ(resources[3].contentType, "application/vnd.ms-package.obfuscated-opentype");
+    EXPECT_EQ(resources[3].size, plain.size());
+    EXPECT_EQ(resources[3].crc, resources[0].crc);  // both read back as the plain font
+
+    const RenderResult render = RenderPages(dir.File("out.xps"), dir.File("render"), kDpi);
+    if (render.status == ToolStatus::Absent) GTEST_SKIP() << render.output;
+    ASSERT_EQ(render.status, ToolStatus::Ok) << render.output;
+    EXPECT_EQ(render.output.find("font"), std::string::npos) << render.output;
+    ExpectSameRendering(dir.File("in.xps"), dir.File("out.xps"), dir);
+}
+
+TEST(Fonts, ObfuscationOfAFontWithoutAGuidNameFailsTheJob) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageSpec::WithPages(1, 1), dir.File("in.xps"));
+    std::filesystem::create_directory(dir.File("out"));
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out/job.xps"),
+                                             [](IUnknown* part, IXpsDocumentConsumer*) {
+        auto page = QueryAs<IFixedPage>(part);
+        if (!page) return S_OK;
+        CComPtr<IUnknown> font = NewPartWithContent(u"/Resources/Fonts/plain.ttf", IID_IPartFont, "font bytes");
+        QueryAs<IPartFont>(font)->SetFontOptions(Font_Obfusticate);
+        return page->SetPagePart(font);
+    });
+    EXPECT_EQ(copy.hr, E_INVALIDARG);
+    EXPECT_NE(copy.error.find("/Resources/Fonts/plain.ttf"), std::string::npos) << copy.error;
+    EXPECT_NE(copy.error.find("not a GUID"), std::string::npos) << copy.error;
+    EXPECT_TRUE(ListFolder(dir.File("out")).empty());
+}
+
+// --- parts written once, names, order ----------------------------------------
+
+TEST(Writer, APartSharedByPagesIsWrittenOnceAndListedByEach) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageSpec::WithPages(2, 2), dir.File("in.xps"));
+    CComPtr<IUnknown> shared = NewPartWithContent(u"ZRWatermark_RD_1_2_1.xml", IID_IPartResourceDictionary,
+                                                  "<ResourceDictionary xmlns=\"http://schemas.microsoft.com/xps/2005/06\"/>");
+    int pages = 0;
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"),
+                                             [&](IUnknown* part, IXpsDocumentConsumer*) {
+        auto page = QueryAs<IFixedPage>(part);
+        if (!page) return S_OK;
+        ++pages;
+        // The first page is given the part, each later page takes it from the page before.
+        return page->SetPagePart(shared);
+    });
+    ASSERT_EQ(copy.hr, S_OK) << copy.error;
+    ASSERT_EQ(pages, 4);
+    int entries = 0;
+    for (const ZipEntrySummary& e : ListZipEntries(dir.File("out.xps"))) entries += e.name == "ZRWatermark_RD_1_2_1.xml";
+    EXPECT_EQ(entries, 1);
+    const PackageSummary out = ReadPackageSummary(dir.File("out.xps"));
+    for (const DocumentSummary& d : out.documents) {
+        for (const PageSummary& p : d.pages) {
+            ASSERT_EQ(p.resources.size(), 4u);
+            EXPECT_EQ(p.resources[3].name, "/ZRWatermark_RD_1_2_1.xml");
+            EXPECT_EQ(p.resources[3].contentType, "application/vnd.ms-package.xps-resourcedictionary+xml");
+        }
+    }
+}
+
+TEST(Writer, TwoDifferentPartsWithOneNameFailTheJob) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageSpec::WithPages(1, 2), dir.File("in.xps"));
+    std::filesystem::create_directory(dir.File("out"));
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out/job.xps"),
+                                             [](IUnknown* part, IXpsDocumentConsumer*) {
+        auto page = QueryAs<IFixedPage>(part);
+        if (!page) return S_OK;
+        return page->SetPagePart(NewPartWithContent(u"/Resources/clash.dict", IID_IPartResourceDictionary, "x"));
+    });
+    EXPECT_EQ(copy.hr, HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS));
+    EXPECT_NE(copy.error.find("two different parts are named /Resources/clash.dict"), std::string::npos) << copy.error;
+    EXPECT_TRUE(ListFolder(dir.File("out")).empty());
+}
+
+TEST(Writer, DocumentsAndPagesFollowTheOrderOfTheSends) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageSpec::WithPages(1, 3), dir.File("in.xps"));
+    // Pages are held back and sent in reverse order, the last one in a new document.
+    std::vector<CComPtr<IFixedPage>> held;
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"),
+                                             [&](IUnknown* part, IXpsDocumentConsumer* consumer) -> HRESULT {
+        if (auto page = QueryAs<IFixedPage>(part)) {
+            held.push_back(page);
+            if (held.size() < 3) return S_FALSE;
+            HRESULT hr = consumer->SendFixedPage(held[2]);
+            if (SUCCEEDED(hr)) hr = consumer->SendFixedPage(held[1]);
+            void* raw = nullptr;
+            if (SUCCEEDED(hr)) hr = consumer->GetNewEmptyPart(u"Documents/2/FixedDocument.fdoc", IID_IFixedDocument, &raw, nullptr);
+            if (FAILED(hr)) return hr;
+            CComPtr<IFixedDocument> document;
+            document.Attach(static_cast<IFixedDocument*>(raw));
+            hr = consumer->SendFixedDocument(document);
+            if (SUCCEEDED(hr)) hr = consumer->SendFixedPage(held[0]);
+            return FAILED(hr) ? hr : S_FALSE;
+        }
+        return S_OK;
+    });
+    ASSERT_EQ(copy.hr, S_OK) << copy.error;
+    const PackageSummary out = ReadPackageSummary(dir.File("out.xps"));
+    ASSERT_EQ(out.documents.size(), 2u);
+    EXPECT_EQ(out.documents[0].name, DocumentName(1));
+    EXPECT_EQ(out.documents[1].name, DocumentName(2));
+    ASSERT_EQ(out.documents[0].pages.size(), 2u);
+    ASSERT_EQ(out.documents[1].pages.size(), 1u);
+    EXPECT_EQ(out.documents[0].pages[0].part.name, PageName(1, 3));
+    EXPECT_EQ(out.documents[0].pages[1].part.name, PageName(1, 2));
+    EXPECT_EQ(out.documents[1].pages[0].part.name, PageName(1, 1));
+}
+
+TEST(Writer, NewTicketsAtEveryLevelGetTheirRelationships) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageSpec::WithPages(1, 1), dir.File("in.xps"));
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"),
+                                             [](IUnknown* part, IXpsDocumentConsumer*) {
+        auto ticket = [](const char16_t* name, const std::string& label) {
+            return QueryAs<IPartPrintTicket>(NewPartWithContent(name, IID_IPartPrintTicket, SampleTicket(label)));
+        };
+        if (auto s = QueryAs<IFixedDocumentSequence>(part)) return s->SetPrintTicket(ticket(u"ZRCleanUp_PT_1_1_1.xml", "new job"));
+        if (auto d = QueryAs<IFixedDocument>(part)) return d->SetPrintTicket(ticket(u"ZRCleanUp_PT_1_1_2.xml", "new document"));
+        if (auto p = QueryAs<IFixedPage>(part)) return p->SetPrintTicket(ticket(u"/ZRCleanUp_PT_1_1_3.xml", "new page"));
+        return S_OK;
+    });
+    ASSERT_EQ(copy.hr, S_OK) << copy.error;
+    const PackageSummary out = ReadPackageSummary(dir.File("out.xps"));
+    ASSERT_TRUE(out.sequenceTicket && out.documents[0].ticket && out.documents[0].pages[0].ticket);
+    EXPECT_EQ(out.sequenceTicket->name, "/ZRCleanUp_PT_1_1_1.xml");
+    EXPECT_NE(out.sequenceTicket->text.find("new job"), std::string::npos);
+    EXPECT_EQ(out.documents[0].ticket->name, "/ZRCleanUp_PT_1_1_2.xml");
+    EXPECT_NE(out.documents[0].ticket->text.find("new document"), std::string::npos);
+    EXPECT_EQ(out.documents[0].pages[0].ticket->name, "/ZRCleanUp_PT_1_1_3.xml");
+    EXPECT_EQ(out.documents[0].pages[0].ticket->contentType, "application/vnd.ms-printing.printticket+xml");
+}
+
+TEST(Writer, ALoosePartIsWrittenAsAPlainPart) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageSpec::WithPages(1, 1), dir.File("in.xps"));
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"),
+                                             [](IUnknown* part, IXpsDocumentConsumer* consumer) {
+        if (!QueryAs<IFixedDocumentSequence>(part)) return S_OK;
+        HRESULT hr = consumer->SendXpsUnknown(NewPartWithContent(u"/Extra/notes.bin", IID_IPartBase, "loose"));
+        if (SUCCEEDED(hr)) hr = consumer->SendXpsUnknown(part);  // not a part: ignored
+        return hr;
+    });
+    ASSERT_EQ(copy.hr, S_OK) << copy.error;
+    EXPECT_EQ(ReadZipEntry(dir.File("out.xps"), "Extra/notes.bin"), "loose");
+    const std::string types = ReadZipEntry(dir.File("out.xps"), "[Content_Types].xml");
+    EXPECT_NE(types.find("Extension=\"bin\" ContentType=\"application/octet-stream\""), std::string::npos) << types;
+}
+
+// --- the output file ----------------------------------------------------------
+
+TEST(Sink, NothingAppearsBeforeCommitAndNothingStaysAfterAbort) {
+    TempDir dir;
+    const std::string out = dir.File("job.xps");
+    {
+        std::unique_ptr<host::PackageSink> sink;
+        std::string error;
+        ASSERT_EQ(host::CreatePackageSink(out, sink, error), S_OK) << error;
+        EXPECT_EQ(ListFolder(dir.Path()).size(), 1u);  // the temporary file
+        EXPECT_FALSE(std::filesystem::exists(out));
+        sink->Abort();
+        EXPECT_TRUE(ListFolder(dir.Path()).empty());
+        EXPECT_EQ(sink->Commit(error), E_UNEXPECTED);
+        EXPECT_TRUE(ListFolder(dir.Path()).empty());
+    }
+    {
+        std::unique_ptr<host::PackageSink> sink;
+        std::string error;
+        ASSERT_EQ(host::CreatePackageSink(out, sink, error), S_OK) << error;
+        // Destroyed without Commit: the job did not succeed.
+    }
+    EXPECT_TRUE(ListFolder(dir.Path()).empty());
+}
+
+TEST(Sink, CommitWithoutCloseSenderIsAFailedJob) {
+    TempDir dir;
+    std::unique_ptr<host::PackageSink> sink;
+    std::string error;
+    ASSERT_EQ(host::CreatePackageSink(dir.File("job.xps"), sink, error), S_OK) << error;
+    EXPECT_EQ(sink->Commit(error), E_UNEXPECTED);
+    EXPECT_NE(error.find("CloseSender"), std::string::npos) << error;
+    EXPECT_TRUE(ListFolder(dir.Path()).empty());
+}
+
+TEST(Sink, CommitLeavesOnlyTheOutputAndRefusesLaterSends) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageSpec::WithPages(1, 1), dir.File("in.xps"));
+    std::filesystem::create_directory(dir.File("out"));
+    ASSERT_EQ(CopyThroughModel(dir.File("in.xps"), dir.File("out/job.xps")).hr, S_OK);
+    EXPECT_EQ(ListFolder(dir.File("out")), std::vector<std::string>{"job.xps"});
+
+    std::unique_ptr<host::PackageSink> sink;
+    std::string error;
+    ASSERT_EQ(host::CreatePackageSink(dir.File("out/second.xps"), sink, error), S_OK) << error;
+    IXpsDocumentConsumer* consumer = sink->Consumer();
+    ASSERT_EQ(consumer->CloseSender(), S_OK);
+    CComPtr<IUnknown> page = NewPartWithContent(u"/late.fpage", IID_IFixedPage, "<FixedPage/>");
+    EXPECT_EQ(consumer->SendFixedPage(QueryAs<IFixedPage>(page)), E_UNEXPECTED);
+    EXPECT_EQ(consumer->SendFixedPage(nullptr), E_POINTER);
+}
+
+TEST(Sink, AnOutputFolderThatDoesNotExistIsAClearError) {
+    TempDir dir;
+    std::unique_ptr<host::PackageSink> sink;
+    std::string error;
+    EXPECT_TRUE(FAILED(host::CreatePackageSink(dir.File("missing/job.xps"), sink, error)));
+    EXPECT_EQ(sink, nullptr);
+    EXPECT_NE(error.find(dir.File("missing")), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace xps::testing

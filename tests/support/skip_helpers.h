@@ -1,0 +1,16 @@
+// GoogleTest helpers for tests that need a system font, mutool or gs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "support/package_spec.h"
+
+// Writes a generated package, or skips the test when the generator cannot run here.
+#define XPS_WRITE_PACKAGE_OR_SKIP(spec, path)                              \
+    do {                                                                   \
+        try {                                                              \
+            ::xps::testing::WritePackage((spec), (path));                  \
+        } catch (const ::xps::testing::GeneratorUnavailable& unavailable) { \
+            GTEST_SKIP() << "cannot generate the package: " << unavailable.what(); \
+        }                                                                  \
+    } while (false)
