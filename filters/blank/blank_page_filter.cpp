@@ -110,7 +110,11 @@ HRESULT CBlankPageFilter::ScanPage(IFixedPage* page, LONG* blank) {
     if (FAILED(TicketManager().GetMergedPrintTicket(kPageTicketLevel, &pageTicket)) || !pageTicket)
         return E_FAIL;
 
-    return IsPageBlank(page, documentDictionaries_.get(), blank);
+    // Markup that cannot be judged (it does not parse, or cannot be read) is
+    // never dropped: the page goes on as it came, and a stage after this one
+    // fails on it if it truly cannot be printed.
+    if (FAILED(IsPageBlank(page, documentDictionaries_.get(), blank))) *blank = 0;
+    return S_OK;
 }
 
 HRESULT CBlankPageFilter::SendHeldParts() {

@@ -39,7 +39,7 @@ std::vector<std::string> Folders(const std::string& name) {
     return out;
 }
 
-// `target` as `from` refers to it: absolute, or relative when the spec asks.
+// `target` as `from` refers to it: absolute, or relative when the PackageSpec asks.
 std::string Reference(const PackageSpec& spec, const std::string& from, const std::string& target) {
     if (!spec.relativeReferences) return target;
     const std::vector<std::string> base = Folders(from);

@@ -83,6 +83,50 @@ private:
     HRESULT failure_;
 };
 
+// A page that counts how often its markup is opened, to show that a filter
+// with removal off passes pages on without reading them.
+class StreamCountingPage final : public IFixedPage {
+public:
+    StreamCountingPage(CComPtr<IFixedPage> inner, std::atomic<int>* opened)
+        : inner_(std::move(inner)), opened_(opened) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IID_IUnknown && riid != IID_IPartBase && riid != IID_IFixedPage) return E_NOINTERFACE;
+        AddRef();
+        *ppv = static_cast<IFixedPage*>(this);
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT GetUri(BSTR* uri) override { return inner_->GetUri(uri); }
+    HRESULT GetStream(IPrintReadStream** stream) override {
+        ++*opened_;
+        return inner_->GetStream(stream);
+    }
+    HRESULT GetPartCompression(EXpsCompressionOptions* c) override { return inner_->GetPartCompression(c); }
+    HRESULT SetPartCompression(EXpsCompressionOptions c) override { return inner_->SetPartCompression(c); }
+    HRESULT GetPrintTicket(IPartPrintTicket** ticket) override { return inner_->GetPrintTicket(ticket); }
+    HRESULT GetPagePart(const WCHAR* uri, IUnknown** part) override { return inner_->GetPagePart(uri, part); }
+    HRESULT GetWriteStream(IPrintWriteStream** stream) override { return inner_->GetWriteStream(stream); }
+    HRESULT SetPrintTicket(IPartPrintTicket* ticket) override { return inner_->SetPrintTicket(ticket); }
+    HRESULT SetPagePart(IUnknown* part) override { return inner_->SetPagePart(part); }
+    HRESULT DeleteResource(const WCHAR* uri) override { return inner_->DeleteResource(uri); }
+    HRESULT GetXpsPartIterator(IXpsPartIterator** it) override { return inner_->GetXpsPartIterator(it); }
+
+private:
+    ~StreamCountingPage() = default;
+    std::atomic<ULONG> references_{1};
+    CComPtr<IFixedPage> inner_;
+    std::atomic<int>* opened_;
+};
+
 CComPtr<IUnknown> Identity(IUnknown* object) {
     CComPtr<IUnknown> identity;
     if (object) object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
@@ -113,6 +157,11 @@ protected:
             parts.push_back(Identity(documents.back()));
             for (size_t p = 0; p < layout[d].size(); ++p) {
                 pages.push_back(NewPage(folder + "/Pages/" + std::to_string(p + 1) + ".fpage", layout[d][p]));
+                if (countPageStreams) {
+                    CComPtr<IFixedPage> counting;
+                    counting.Attach(new StreamCountingPage(pages.back(), &pageStreamsOpened));
+                    pages.back() = counting;
+                }
                 parts.push_back(Identity(pages.back()));
             }
         }
@@ -180,6 +229,8 @@ protected:
     }
 
     std::string userTicket;
+    bool countPageStreams = false;
+    std::atomic<int> pageStreamsOpened{0};
     CComPtr<IXpsDocument> xpsDocument;
     CComPtr<IFixedDocumentSequence> sequence;
     std::vector<CComPtr<IFixedDocument>> documents;
@@ -196,7 +247,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
 }
 
 const std::string kRemovalOn = TicketXml(DeleteBlankPaperFeature("ON"));
-// A page the scanner cannot read: were it scanned, the job would fail.
+// Markup that does not parse.
 const std::string kUnreadablePage = "<FixedPage><Path Fill=\"#FFFFFF\">";
 
 struct RemovalOffCase {
@@ -210,10 +261,12 @@ class RemovalOff : public BlankPageFilterTest, public ::testing::WithParamInterf
 
 TEST_P(RemovalOff, EveryPartPassesInOrderUnscanned) {
     userTicket = GetParam().userTicket;
+    countPageStreams = true;
     Script(GetParam().sequenceTicket, {{BlankPage(), kUnreadablePage, DrawingPage()}});
     ASSERT_EQ(Run(), S_OK);
     EXPECT_EQ(Sent(), Expected({xpsDocument, sequence, documents[0], pages[0], pages[1], pages[2]}));
     EXPECT_EQ(ShutdownReason(), S_OK);
+    EXPECT_EQ(pageStreamsOpened, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -317,12 +370,12 @@ TEST_F(BlankPageFilterTest, APageWhoseTicketCannotBeMergedFailsTheJob) {
     EXPECT_EQ(Sent(), Expected({xpsDocument, sequence, documents[0], pages[0]}));
 }
 
-TEST_F(BlankPageFilterTest, AnUnreadablePageFailsTheJobWhenScanned) {
-    Script(kRemovalOn, {{DrawingPage(), kUnreadablePage}});
-    const HRESULT hr = Run();
-    EXPECT_TRUE(FAILED(hr));
-    EXPECT_NE(hr, kCancelled);
-    EXPECT_EQ(Sent(), Expected({xpsDocument, sequence, documents[0], pages[0]}));
+// When the scanner cannot tell, the page draws: markup that does not parse
+// is passed on, also as the only page of the job.
+TEST_F(BlankPageFilterTest, AnUnreadablePageIsKeptAsDrawing) {
+    Script(kRemovalOn, {{BlankPage(), kUnreadablePage}});
+    ASSERT_EQ(Run(), S_OK);
+    EXPECT_EQ(Sent(), Expected({xpsDocument, sequence, documents[0], pages[1]}));
 }
 
 }  // namespace
