@@ -1,5 +1,5 @@
 // xpspipe: the pipeline host's program. Commands: run (one job through the
-// filter chain), --help.
+// filter chain), preview-receive (host/preview), --help.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "command_line.h"
+#include "host/preview/preview_receive.h"
 #include "interrupt_watch.h"
 
 namespace {
@@ -72,6 +73,8 @@ int Run(CommandLine& line) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (!arguments.empty() && arguments[0] == "preview-receive")
+        return xps::preview_receive::RunPreviewReceive({arguments.begin() + 1, arguments.end()});
     CommandLine line;
     try {
         line = ParseCommandLine(arguments);

@@ -38,7 +38,6 @@ enum TOKEN_TYPE : INT {
 };
 
 inline constexpr DWORD MAXIMUM_ALLOWED = 0x02000000;
-inline constexpr DWORD TOKEN_ALL_ACCESS = 0x000F01FF;
 
 extern "C" {
 // Switches the calling thread to the token's user. A token of the process's own

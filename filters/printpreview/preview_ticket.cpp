@@ -1,0 +1,76 @@
+// Reading and removing the preview request of a PrintTicket.
+#include "filters/printpreview/preview_ticket.h"
+
+#include <string>
+
+#include "framework/xd_exception.h"
+#include "printticket/bstr_holder.h"
+#include "printticket/print_ticket_reader.h"
+#include "printticket/xpath_text.h"
+
+namespace xps::preview {
+namespace {
+
+constexpr HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+
+HRESULT ReadParameter(PrintTicketReader& reader, const WCHAR* parameterName, BSTR* value) {
+    XPathBuilder path(reader.FrameworkPrefix());
+    const HRESULT hr = path.SelectParameterInit(reader.DevmodePrefix() + parameterName);
+    if (FAILED(hr)) return hr;
+    const HRESULT found = reader.GetParameterValue(path.Path().c_str(), value);
+    return found == S_FALSE ? kNotFound : found;
+}
+
+}  // namespace
+
+HRESULT ReadPreviewJobFeature(IXMLDOMDocument2* ticket, bool* preview) {
+    if (!preview) return E_POINTER;
+    *preview = false;
+    return CallNoThrow([&] {
+        PrintTicketReader reader(ticket);
+        BstrHolder option;
+        HRESULT hr = reader.GetFeatureOption(kPreviewFeature, &option);
+        if (FAILED(hr)) return hr;
+        if (option.View() == u"OFF") return S_OK;
+        if (option.View() != u"ON") return E_FAIL;
+        BstrHolder jobId;
+        hr = ReadParameter(reader, kPreviewJobIdParameter, &jobId);
+        if (FAILED(hr)) return hr;
+        if (jobId.IsEmpty()) return E_FAIL;
+        *preview = true;
+        return S_OK;
+    });
+}
+
+HRESULT ReadPreviewParameter(IXMLDOMDocument2* ticket, const WCHAR* parameterName, BSTR* value) {
+    if (!value) return E_POINTER;
+    *value = nullptr;
+    return CallNoThrow([&] {
+        PrintTicketReader reader(ticket);
+        return ReadParameter(reader, parameterName, value);
+    });
+}
+
+HRESULT RemovePreviewFeature(IXMLDOMDocument2* ticket) {
+    return CallNoThrow([&] {
+        PrintTicketReader reader(ticket);
+        if (reader.DevmodePrefix().empty()) return E_INVALIDARG;
+        XPathBuilder path(reader.FrameworkPrefix());
+        HRESULT hr = path.SelectFeature(reader.DevmodePrefix() + kPreviewFeature);
+        if (FAILED(hr)) return hr;
+        for (;;) {
+            CComPtr<IXMLDOMNode> feature;
+            hr = reader.SelectSingleNode(path.Path().c_str(), &feature);
+            if (FAILED(hr)) return hr;
+            if (hr == S_FALSE || !feature) return S_OK;
+            CComPtr<IXMLDOMNode> parent;
+            if (FAILED(feature->get_parentNode(&parent)) || !parent) return E_FAIL;
+            CComPtr<IXMLDOMNode> removed;
+            hr = parent->removeChild(feature, &removed);
+            if (FAILED(hr)) return hr;
+            if (!removed) return E_FAIL;
+        }
+    });
+}
+
+}  // namespace xps::preview
