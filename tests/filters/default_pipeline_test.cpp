@@ -1,9 +1,12 @@
 // Whole jobs through the default pipeline of all eight filter libraries, as
-// xpspipe runs them without a --config. While the filters pass parts through,
-// every part and ticket leaves as it came and the pages render the same.
+// xpspipe runs them without a --config. With a ticket that asks for nothing
+// of the driver's own, every page and resource leaves as it came and renders
+// the same; the tickets are the clean-up filter's copies, and the
+// add-PrintTicket filter gives one to every document and page.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <ostream>
 
 #include "support/package_summary.h"
@@ -49,9 +52,24 @@ PackageSpec InterleavedWithRelativeNames() {
     return spec;
 }
 
+// The package without its tickets: what no filter of this job may change.
+PackageSummary WithoutTickets(PackageSummary summary) {
+    summary.sequenceTicket.reset();
+    for (DocumentSummary& document : summary.documents) {
+        document.ticket.reset();
+        for (PageSummary& page : document.pages) page.ticket.reset();
+    }
+    return summary;
+}
+
+// A ticket that still carries the public feature every test ticket holds.
+bool KeepsPublicContent(const std::optional<PartSummary>& ticket) {
+    return ticket && ticket->text.find("psk:JobCopiesAllDocuments") != std::string::npos;
+}
+
 class DefaultPipelineTest : public ::testing::TestWithParam<JobCase> {};
 
-TEST_P(DefaultPipelineTest, PassesTheJobThroughUnchanged) {
+TEST_P(DefaultPipelineTest, KeepsPagesAndGivesEveryPartATicket) {
     TempDir dir;
     const std::string input = dir.File("in.xps");
     const std::string output = dir.File("out.xps");
@@ -63,7 +81,27 @@ TEST_P(DefaultPipelineTest, PassesTheJobThroughUnchanged) {
 
     const PackageSummary in = ReadPackageSummary(input);
     const PackageSummary out = ReadPackageSummary(output);
-    EXPECT_EQ(out, in) << "in:\n" << in.Describe() << "out:\n" << out.Describe();
+    EXPECT_EQ(WithoutTickets(out), WithoutTickets(in)) << "in:\n" << in.Describe() << "out:\n" << out.Describe();
+    // A document or page leaves with a ticket when it or a level above it
+    // came with one, and every ticket keeps its public content.
+    ASSERT_EQ(out.documents.size(), in.documents.size());
+    for (std::size_t d = 0; d < in.documents.size(); ++d) {
+        const bool documentHasTicket = in.sequenceTicket || in.documents[d].ticket;
+        const DocumentSummary& document = out.documents[d];
+        EXPECT_EQ(document.ticket.has_value(), documentHasTicket) << document.name;
+        if (documentHasTicket) {
+            EXPECT_TRUE(KeepsPublicContent(document.ticket)) << document.name;
+        }
+        ASSERT_EQ(document.pages.size(), in.documents[d].pages.size());
+        for (std::size_t p = 0; p < document.pages.size(); ++p) {
+            const bool pageHasTicket = documentHasTicket || in.documents[d].pages[p].ticket;
+            const PageSummary& page = document.pages[p];
+            EXPECT_EQ(page.ticket.has_value(), pageHasTicket) << page.part.name;
+            if (pageHasTicket) {
+                EXPECT_TRUE(KeepsPublicContent(page.ticket)) << page.part.name;
+            }
+        }
+    }
 
     const RenderComparison renders = CompareRenders(input, output, dir.File("renders"), 48);
     if (renders.status == ToolStatus::Absent) GTEST_SKIP() << "mutool is not installed";

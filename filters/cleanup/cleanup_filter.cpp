@@ -1,0 +1,147 @@
+#include "filters/cleanup/cleanup_filter.h"
+
+#include <type_traits>
+
+#include "filters/cleanup/cleanup_settings.h"
+#include "filters/cleanup/job_name_property.h"
+#include "filters/cleanup/private_content_removal.h"
+#include "filters/cleanup/spooler_document_name.h"
+#include "filters/cleanup/ticket_part_loader.h"
+#include "framework/unique_part_name.h"
+#include "framework/xd_exception.h"
+#include "printticket/bstr_holder.h"
+#include "printticket/print_ticket_reader.h"
+
+namespace xps {
+namespace {
+
+constexpr HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+constexpr const WCHAR* kPartNamePrefix = u"CleanUp";
+
+// The part's own ticket, loaded, and the name of the part it is written to.
+struct LoadedTicket {
+    CComPtr<IXMLDOMDocument2> document;
+    BstrHolder partName;
+};
+
+HRESULT LoadTicket(IPartPrintTicket* ticketPart, LoadedTicket& ticket) {
+    HRESULT hr = cleanup::LoadTicketPartDocument(ticketPart, &ticket.document);
+    if (FAILED(hr)) return hr;
+    return MakeUniquePartName(kPartNamePrefix, kPartKindPrintTicket, &ticket.partName);
+}
+
+}  // namespace
+
+CleanupFilter::CleanupFilter() = default;
+CleanupFilter::~CleanupFilter() = default;
+
+HRESULT CleanupFilter::ProcessFixedDocumentSequence(IFixedDocumentSequence* sequence) {
+    if (!sequence) return E_POINTER;
+    return CallNoThrow([&] { return CleanSequence(sequence); });
+}
+
+HRESULT CleanupFilter::CleanSequence(IFixedDocumentSequence* sequence) {
+    HRESULT hr = TicketManager().MergeSequencePrintTicket(sequence);
+    if (hr == kNotFound) return Consumer()->SendFixedDocumentSequence(sequence);
+    if (FAILED(hr)) return hr;
+
+    // The switch may come from the user's ticket as well as the job's.
+    IXMLDOMDocument2* merged = nullptr;  // lent by the manager
+    if (FAILED(TicketManager().GetMergedPrintTicket(kSequenceTicketLevel, &merged)) || !merged) return E_FAIL;
+    {
+        PrintTicketReader reader(merged);
+        hr = cleanup::ReadDeletePageSwitch(reader, &enabled_);
+        if (FAILED(hr)) return hr;
+    }
+    if (enabled_ != 1) return Consumer()->SendFixedDocumentSequence(sequence);
+
+    CComPtr<IPartPrintTicket> ticketPart;
+    hr = sequence->GetPrintTicket(&ticketPart);
+    if (hr == kNotFound) return Consumer()->SendFixedDocumentSequence(sequence);
+    if (FAILED(hr)) return hr;
+    if (!ticketPart) return E_POINTER;
+
+    LoadedTicket ticket;
+    hr = LoadTicket(ticketPart, ticket);
+    if (FAILED(hr)) return hr;
+    {
+        PrintTicketReader reader(ticket.document);
+        // Read before the removal, which takes these features with it.
+        LONG jobNameMode = 0;
+        LONG popupDocNameDlg = 0;
+        cleanup::ReadJobNameMode(reader, &jobNameMode);
+        cleanup::ReadPopupDocNameDlg(reader, &popupDocNameDlg);
+
+        hr = cleanup::RemovePrivateFeatures(reader);
+        if (FAILED(hr)) return hr;
+        // Only a ticket that carried private content is renamed.
+        if (hr == S_OK) {
+            hr = NameJob(reader, jobNameMode, popupDocNameDlg);
+            if (FAILED(hr)) return hr;
+        }
+    }
+    hr = WriteSequencePrintTicket(ticket.document, ticket.partName.Get(), sequence);
+    if (FAILED(hr)) return hr;
+    return Consumer()->SendFixedDocumentSequence(sequence);
+}
+
+HRESULT CleanupFilter::NameJob(PrintTicketReader& ticket, LONG jobNameMode, LONG popupDocNameDlg) {
+    if (popupDocNameDlg == cleanup::kPopupDocNameDlgOn || jobNameMode == cleanup::kJobNameModeCustom)
+        return S_OK;
+    BstrHolder documentName;
+    const HRESULT hr = cleanup::GetSpoolerDocumentName(PropertyBag(), &documentName);
+    if (FAILED(hr)) return hr;
+    // A name that is empty, or becomes empty where it is cut, leaves the
+    // ticket's JobName as it was: the job still prints.
+    const std::u16string_view jobName = cleanup::JobNameFromDocumentName(documentName.View());
+    if (jobName.empty()) return S_OK;
+    return cleanup::SetJobNameProperty(ticket, jobName);
+}
+
+HRESULT CleanupFilter::ProcessFixedDocument(IFixedDocument* document) {
+    if (!document) return E_POINTER;
+    return CleanPart(document, [&](IXMLDOMDocument2* ticket, BSTR partName) {
+        return WriteDocumentPrintTicket(ticket, partName, document);
+    });
+}
+
+HRESULT CleanupFilter::ProcessFixedPage(IFixedPage* page) {
+    if (!page) return E_POINTER;
+    return CleanPart(page, [&](IXMLDOMDocument2* ticket, BSTR partName) {
+        return WritePagePrintTicket(ticket, partName, page);
+    });
+}
+
+template <class Part, class Write>
+HRESULT CleanupFilter::CleanPart(Part* part, Write&& writeTicket) {
+    const auto send = [&] {
+        if constexpr (std::is_same_v<Part, IFixedPage>) {
+            return Consumer()->SendFixedPage(part);
+        } else {
+            return Consumer()->SendFixedDocument(part);
+        }
+    };
+    if (enabled_ != 1) return send();
+    return CallNoThrow([&]() -> HRESULT {
+        CComPtr<IPartPrintTicket> ticketPart;
+        HRESULT hr = part->GetPrintTicket(&ticketPart);
+        if (hr == kNotFound) return send();
+        if (FAILED(hr)) return hr;
+        if (!ticketPart) return E_POINTER;
+
+        LoadedTicket ticket;
+        hr = LoadTicket(ticketPart, ticket);
+        if (FAILED(hr)) return hr;
+        {
+            PrintTicketReader reader(ticket.document);
+            hr = cleanup::RemovePrivateFeatures(reader);
+            if (FAILED(hr)) return hr;
+        }
+        // Written back even when nothing was removed.
+        hr = writeTicket(ticket.document.Get(), ticket.partName.Get());
+        if (FAILED(hr)) return hr;
+        return send();
+    });
+}
+
+}  // namespace xps
