@@ -1,0 +1,176 @@
+#include "filters/pattern/pattern_quality_filter.h"
+
+#include "filters/pattern/pattern_setting.h"
+#include "framework/unique_part_name.h"
+#include "framework/xd_exception.h"
+#include "printticket/bstr_holder.h"
+#include "printticket/print_ticket_manager.h"
+#include "printticket/print_ticket_reader.h"
+
+namespace xps {
+namespace {
+
+std::u16string WithLeadingSlash(std::u16string_view uri) {
+    if (!uri.empty() && uri.front() == u'/') return std::u16string(uri);
+    return u"/" + std::u16string(uri);
+}
+
+// The folder of a part name, with its final "/".
+std::u16string FolderOf(const std::u16string& uri) {
+    const size_t slash = uri.rfind(u'/');
+    return slash == std::u16string::npos ? u"/" : uri.substr(0, slash + 1);
+}
+
+std::u16string PartUri(IPartBase* part) {
+    BstrHolder uri;
+    ThrowIfFailed(part->GetUri(&uri));
+    if (uri.IsEmpty()) ThrowHResult(E_FAIL);
+    return WithLeadingSlash(uri.View());
+}
+
+}  // namespace
+
+CPatternQualityFilter::CPatternQualityFilter() = default;
+
+// The pending part goes first, GDI+ is shut down, then both maps are freed.
+CPatternQualityFilter::~CPatternQualityFilter() { AbandonReplacementPart(pendingPart_); }
+
+HRESULT CPatternQualityFilter::ProcessFixedDocumentSequence(IFixedDocumentSequence* sequence) {
+    if (!sequence) return E_POINTER;
+    HRESULT hr = TicketManager().MergeSequencePrintTicket(sequence);
+    if (FAILED(hr)) return hr;
+
+    // Only the job's own ticket turns the pattern on or off, not the user's.
+    BOOL found = FALSE;
+    if (SUCCEEDED(TicketManager().FindFeatureLevel(kPrintQualityPatternFeature, kSequenceTicketLevel, &found)) &&
+        found) {
+        IXMLDOMDocument2* ticket = nullptr;  // lent by the manager
+        if (FAILED(TicketManager().GetMergedPrintTicket(kSequenceTicketLevel, &ticket)) || !ticket) return E_FAIL;
+        // A pattern that cannot be read leaves the one the job had.
+        CallNoThrow([&] {
+            PrintTicketReader reader(ticket);
+            return ReadPrintQualityPattern(reader, pattern_);
+        });
+    }
+    return Consumer()->SendFixedDocumentSequence(sequence);
+}
+
+HRESULT CPatternQualityFilter::ProcessFixedPage(IFixedPage* page) {
+    if (!page) return E_POINTER;
+    if (pattern_ != kPatternFine) return Consumer()->SendFixedPage(page);
+
+    return CallNoThrow([&] {
+        dictionariesToRemove_.clear();
+        const std::vector<PageDictionary> dictionaries = ListPageDictionaries(page);
+        for (const PageDictionary& dictionary : dictionaries)
+            if (!writtenDictionaries_.contains(dictionary.uri)) AssignNewName(dictionary.uri);
+
+        // Only the dictionaries attached to this page are renamed in its markup.
+        RenamingTable pageRenaming;
+        for (const PageDictionary& dictionary : dictionaries) {
+            if (SUCCEEDED(ReplaceDictionary(page, dictionary, pageRenaming)))
+                dictionariesToRemove_.push_back(dictionary.uri);
+        }
+
+        HRESULT hr = RewritePage(page, pageRenaming);
+        if (FAILED(hr)) return hr;
+        hr = RemoveOldDictionaries(page);
+        if (FAILED(hr)) return hr;
+        return Consumer()->SendFixedPage(page);
+    });
+}
+
+std::vector<CPatternQualityFilter::PageDictionary> CPatternQualityFilter::ListPageDictionaries(IFixedPage* page) {
+    std::vector<PageDictionary> dictionaries;
+    CComPtr<IXpsPartIterator> iterator;
+    // Without an iterator the page is still rewritten, with nothing renamed.
+    if (FAILED(page->GetXpsPartIterator(&iterator)) || !iterator) return dictionaries;
+    for (iterator->Reset(); !iterator->IsDone(); iterator->Next()) {
+        BstrHolder uri;
+        CComPtr<IUnknown> part;
+        if (FAILED(iterator->Current(&uri, &part)) || !part || uri.IsEmpty()) continue;
+        CComPtr<IPartResourceDictionary> dictionary;
+        if (FAILED(part.QueryInterface(&dictionary)) || !dictionary) continue;
+        dictionaries.push_back({WithLeadingSlash(uri.View()), dictionary});
+    }
+    return dictionaries;
+}
+
+void CPatternQualityFilter::AssignNewName(const std::u16string& uri) {
+    if (assignedNames_.contains(uri)) return;
+    BstrHolder name;
+    if (FAILED(MakeUniquePartName(u"Pattern", kPartKindResourceDictionary, &name)) || name.IsEmpty()) return;
+    // The new part lives beside the old one, so that the relative references
+    // inside the dictionary still name the same parts.
+    assignedNames_.emplace(uri, FolderOf(uri) + name.Text());
+}
+
+HRESULT CPatternQualityFilter::ReplaceDictionary(IFixedPage* page, const PageDictionary& dictionary,
+                                                 RenamingTable& pageRenaming) {
+    if (const auto written = writtenDictionaries_.find(dictionary.uri); written != writtenDictionaries_.end()) {
+        HRESULT hr = BeginReplacementPart(PartNames(), pendingPart_, Consumer(), dictionary.uri, written->second);
+        if (FAILED(hr)) return hr;
+        hr = CommitReplacementPart(PartNames(), pendingPart_, page);
+        if (FAILED(hr)) return hr;
+        pageRenaming.emplace(dictionary.uri, written->second);
+        return S_OK;
+    }
+
+    const auto assigned = assignedNames_.find(dictionary.uri);
+    if (assigned == assignedNames_.end()) return E_FAIL;
+    const std::u16string& newUri = assigned->second;
+    HRESULT hr = BeginReplacementPart(PartNames(), pendingPart_, Consumer(), dictionary.uri, newUri);
+    if (FAILED(hr)) return hr;
+    if (!pendingPart_.writeStream) {
+        // The map knows the old part but the job never finished a new one.
+        AbandonReplacementPart(pendingPart_);
+        return E_FAIL;
+    }
+
+    CComPtr<IPrintReadStream> oldMarkup;
+    hr = dictionary.part->GetStream(&oldMarkup);
+    if (SUCCEEDED(hr) && !oldMarkup) hr = E_FAIL;
+    // Inside a dictionary part no Source is renamed: the table is empty.
+    if (SUCCEEDED(hr)) hr = RewriteMarkup(page, dictionary.uri, oldMarkup, pendingPart_.writeStream, {});
+    if (FAILED(hr)) {
+        AbandonReplacementPart(pendingPart_);
+        return hr;
+    }
+
+    hr = CommitReplacementPart(PartNames(), pendingPart_, page);
+    // Once stored in the map the new part is whole: later pages attach it,
+    // also when attaching it to this page failed.
+    if (PartNames().ContainsUri(dictionary.uri.c_str())) writtenDictionaries_.emplace(dictionary.uri, newUri);
+    if (FAILED(hr)) return hr;
+    pageRenaming.emplace(dictionary.uri, newUri);
+    return S_OK;
+}
+
+HRESULT CPatternQualityFilter::RewritePage(IFixedPage* page, const RenamingTable& pageRenaming) {
+    const std::u16string pageUri = PartUri(page);
+    CComPtr<IPrintReadStream> readStream;
+    HRESULT hr = page->GetStream(&readStream);
+    if (FAILED(hr)) return hr;
+    if (!readStream) return E_FAIL;
+    CComPtr<IPrintWriteStream> writeStream;
+    hr = page->GetWriteStream(&writeStream);
+    if (FAILED(hr)) return hr;
+    if (!writeStream) return E_FAIL;
+    return RewriteMarkup(page, pageUri, readStream, writeStream, pageRenaming);
+}
+
+HRESULT CPatternQualityFilter::RemoveOldDictionaries(IFixedPage* page) {
+    while (!dictionariesToRemove_.empty()) {
+        const HRESULT hr = page->DeleteResource(dictionariesToRemove_.back().c_str());
+        if (FAILED(hr)) {
+            dictionariesToRemove_.clear();
+            return hr;
+        }
+        dictionariesToRemove_.pop_back();
+    }
+    return S_OK;
+}
+
+HRESULT CPatternQualityFilter::OnEndOfParts() { return S_OK; }
+
+}  // namespace xps

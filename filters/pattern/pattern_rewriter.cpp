@@ -1,0 +1,239 @@
+#include "filters/pattern/pattern_rewriter.h"
+
+#include <algorithm>
+
+#include "filters/pattern/tile_viewport.h"
+#include "framework/part_stream_adapters.h"
+#include "framework/resolve_part_uri.h"
+#include "framework/xd_exception.h"
+#include "printticket/bstr_holder.h"
+
+namespace xps {
+namespace {
+
+constexpr std::u16string_view kXmlDeclaration = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+
+std::u16string_view View(const WCHAR* text, int count) {
+    if (!text || count <= 0) return {};
+    return {text, static_cast<size_t>(count)};
+}
+
+bool IsNamespaceDeclaration(std::u16string_view name) {
+    return name == u"xmlns" || name.starts_with(u"xmlns:");
+}
+
+// A markup extension ("{ColorConvertedBitmap image profile}") rather than a
+// part name.
+bool IsMarkupExtension(std::u16string_view value) {
+    const size_t first = value.find_first_not_of(u" \t\r\n");
+    return first != std::u16string_view::npos && value[first] == u'{';
+}
+
+bool IsPatternImageType(std::u16string_view contentType) {
+    return contentType == u"image/tiff" || contentType == u"image/png";
+}
+
+}  // namespace
+
+struct CPatternRewriter::BrushState {
+    bool hasViewport = false;
+    std::u16string viewport;
+    bool tiled = false;
+    CComPtr<IPartImage> image;  // set when the image is a PNG or TIFF part
+};
+
+CPatternRewriter* CPatternRewriter::Create(IPrintWriteStream* writeStream, IFixedPage* page,
+                                           std::u16string partUri, RenamingTable renaming) {
+    if (!writeStream || !page) ThrowHResult(E_POINTER);
+    if (partUri.empty()) ThrowHResult(E_INVALIDARG);
+    return new CPatternRewriter(writeStream, page, std::move(partUri), std::move(renaming));
+}
+
+CPatternRewriter::CPatternRewriter(IPrintWriteStream* writeStream, IFixedPage* page,
+                                   std::u16string partUri, RenamingTable renaming)
+    : renaming_(std::move(renaming)), page_(page), writeStream_(writeStream), partUri_(std::move(partUri)) {}
+
+HRESULT CPatternRewriter::startDocument() {
+    return CallNoThrow([&] { return Write(std::u16string(kXmlDeclaration)); });
+}
+
+HRESULT CPatternRewriter::startPrefixMapping(const WCHAR* pwchPrefix, int cchPrefix, const WCHAR* pwchUri,
+                                             int cchUri) {
+    return CallNoThrow([&] {
+        pendingDeclarations_.emplace_back(View(pwchPrefix, cchPrefix), View(pwchUri, cchUri));
+        return S_OK;
+    });
+}
+
+HRESULT CPatternRewriter::startElement(const WCHAR*, int, const WCHAR*, int, const WCHAR* pwchQName,
+                                       int cchQName, ISAXAttributes* pAttributes) {
+    return CallNoThrow([&] { return StartElement(View(pwchQName, cchQName), pAttributes); });
+}
+
+HRESULT CPatternRewriter::endElement(const WCHAR*, int, const WCHAR*, int, const WCHAR* pwchQName,
+                                     int cchQName) {
+    return CallNoThrow([&] { return EndElement(View(pwchQName, cchQName)); });
+}
+
+HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes* attributes) {
+    std::u16string tag;
+    if (startTagOpen_) tag += u">";
+    tag += u"<";
+    tag.append(name);
+    elementName_.assign(name);
+    startTagOpen_ = true;
+
+    const bool imageBrush = name == u"ImageBrush";
+    const bool dictionary = name == u"ResourceDictionary";
+    BrushState brush;
+    std::u16string attributeText;
+    std::vector<std::u16string> declared;
+
+    int count = 0;
+    if (attributes && FAILED(attributes->getLength(&count))) count = 0;
+    for (int i = 0; i < count; ++i) {
+        const WCHAR* qName = nullptr;
+        int qNameLength = 0;
+        const WCHAR* value = nullptr;
+        int valueLength = 0;
+        if (FAILED(attributes->getQName(i, &qName, &qNameLength)) || !qName || qNameLength <= 0) continue;
+        if (FAILED(attributes->getValue(i, &value, &valueLength)) || valueLength < 0) continue;
+        const std::u16string_view attributeName = View(qName, qNameLength);
+        const std::u16string_view attributeValue = View(value, valueLength);
+
+        if (IsNamespaceDeclaration(attributeName)) declared.emplace_back(attributeName);
+        if (imageBrush) {
+            if (attributeName == u"Viewport") {
+                // Written last, once the image decided its value.
+                brush.hasViewport = true;
+                brush.viewport.assign(attributeValue);
+                continue;
+            }
+            if (attributeName == u"TileMode" && attributeValue == u"Tile") brush.tiled = true;
+            if (attributeName == u"ImageSource") {
+                const HRESULT hr = ReadImageSource(attributeValue, brush);
+                if (FAILED(hr)) return hr;
+            }
+        }
+        if (dictionary && attributeName == u"Source") {
+            AppendAttribute(attributeText, attributeName, RenamedSource(attributeValue));
+            continue;
+        }
+        AppendAttribute(attributeText, attributeName, attributeValue);
+    }
+
+    // A reader that reports declarations only as prefix mappings still gets
+    // them written, once.
+    for (const auto& [prefix, uri] : pendingDeclarations_) {
+        const std::u16string declaration = prefix.empty() ? u"xmlns" : u"xmlns:" + prefix;
+        if (std::find(declared.begin(), declared.end(), declaration) != declared.end()) continue;
+        AppendAttribute(tag, declaration, uri);
+        declared.push_back(declaration);
+    }
+    pendingDeclarations_.clear();
+    tag += attributeText;
+
+    // A brush without a Viewport gets none: an empty one would be invalid markup.
+    if (imageBrush && brush.hasViewport) {
+        if (brush.tiled && brush.image) {
+            const HRESULT hr = ScaleViewportForPatternImage(brush.image, brush.viewport);
+            if (FAILED(hr)) return hr;
+        }
+        AppendAttribute(tag, u"Viewport", brush.viewport);
+    }
+    if (name == u"FixedPage") {
+        tag += u">";
+        startTagOpen_ = false;
+    }
+    return Write(tag);
+}
+
+HRESULT CPatternRewriter::EndElement(std::u16string_view name) {
+    std::u16string tag;
+    if (startTagOpen_ && name == elementName_) {
+        tag = u"/>";
+    } else {
+        tag = u"</";
+        tag.append(name);
+        tag += u">";
+    }
+    startTagOpen_ = false;
+    return Write(tag);
+}
+
+HRESULT CPatternRewriter::ReadImageSource(std::u16string_view value, BrushState& brush) {
+    // Not a part of its own: the brush is left as it is.
+    if (IsMarkupExtension(value)) return S_OK;
+    std::u16string uri;
+    HRESULT hr = ResolvePartUri(partUri_, value, uri);
+    if (FAILED(hr)) return hr;
+
+    CComPtr<IUnknown> part;
+    hr = page_->GetPagePart(uri.c_str(), &part);
+    if (FAILED(hr)) return hr;
+    if (!part) return E_FAIL;
+    CComPtr<IPartImage> image;
+    hr = part.QueryInterface(&image);
+    if (FAILED(hr)) return hr;
+    if (!image) return E_NOINTERFACE;
+    BstrHolder contentType;
+    hr = image->GetImageProperties(&contentType);
+    if (FAILED(hr)) return hr;
+    if (contentType.IsNull()) return E_FAIL;
+    if (IsPatternImageType(contentType.View())) brush.image = image;
+    return S_OK;
+}
+
+std::u16string CPatternRewriter::RenamedSource(std::u16string_view value) const {
+    // A dictionary that was not rewritten for this page keeps its reference.
+    std::u16string uri;
+    if (FAILED(ResolvePartUri(partUri_, value, uri))) return std::u16string(value);
+    const auto found = renaming_.find(uri);
+    return found == renaming_.end() ? std::u16string(value) : found->second;
+}
+
+void CPatternRewriter::AppendAttribute(std::u16string& tag, std::u16string_view name, std::u16string_view value) {
+    BstrHolder escaped(value);
+    if (escaped.IsNull()) ThrowHResult(E_OUTOFMEMORY);
+    ThrowIfFailed(WriteEscapedAttribute(escaped.InOut()));
+    tag += u" ";
+    tag.append(name);
+    tag += u"=\"";
+    tag.append(escaped.View());
+    tag += u"\"";
+}
+
+HRESULT CPatternRewriter::Write(const std::u16string& markup) {
+    ScopedHeapText text;
+    AssignText(text.Get(), markup.c_str());
+    return WriteMarkup(&text.Get(), writeStream_);
+}
+
+HRESULT RewriteMarkup(IFixedPage* page, std::u16string_view partUri, IPrintReadStream* readStream,
+                      IPrintWriteStream* writeStream, const RenamingTable& renaming) noexcept {
+    if (!writeStream) return E_POINTER;
+    HRESULT hr = E_POINTER;
+    if (page && readStream) {
+        hr = CallNoThrow([&] {
+            CComPtr<CPatternRewriter> rewriter;
+            rewriter.Attach(CPatternRewriter::Create(writeStream, page, std::u16string(partUri), renaming));
+            CComPtr<ISequentialStream> input;
+            HRESULT result = CreateSequentialStreamAdapter(readStream, &input);
+            if (FAILED(result)) return result;
+            CComPtr<ISAXXMLReader> reader;
+            result = reader.CoCreateInstance(CLSID_SAXXMLReader60, nullptr, CLSCTX_ALL);
+            if (FAILED(result)) return result;
+            result = reader->putContentHandler(rewriter);
+            if (FAILED(result)) return result;
+            VARIANT markup;
+            VariantInit(&markup);
+            markup.vt = VT_UNKNOWN;
+            markup.punkVal = input.Get();  // not owned: the holder keeps it
+            return reader->parse(markup);
+        });
+    }
+    writeStream->Close();
+    return hr;
+}
+
+}  // namespace xps

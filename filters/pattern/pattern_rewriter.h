@@ -1,0 +1,72 @@
+// Copies the markup of a fixed page or of a resource dictionary part element
+// by element and changes two things on the way: the Viewport of a tiled
+// ImageBrush whose image is a 1-bit indexed or 32-bit ARGB PNG or TIFF gets
+// eight times smaller, and the Source of a ResourceDictionary names the new
+// part of a dictionary that was rewritten. Character data, comments and
+// processing instructions are not copied.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/markup_writer.h"
+
+namespace xps {
+
+// Old dictionary part name to the name of the part written in its place.
+using RenamingTable = std::map<std::u16string, std::u16string>;
+
+class CPatternRewriter final : public MarkupWriter {
+public:
+    // page resolves image references; partUri names the part whose markup is
+    // read (the page, or a dictionary part), against which relative
+    // references resolve. Throws CXDException: E_POINTER without a write
+    // stream or a page, E_INVALIDARG without a part name.
+    static CPatternRewriter* Create(IPrintWriteStream* writeStream, IFixedPage* page,
+                                    std::u16string partUri, RenamingTable renaming);
+
+    HRESULT startDocument() override;
+    HRESULT startPrefixMapping(const WCHAR* pwchPrefix, int cchPrefix, const WCHAR* pwchUri,
+                               int cchUri) override;
+    HRESULT startElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri,
+                         const WCHAR* pwchLocalName, int cchLocalName, const WCHAR* pwchQName,
+                         int cchQName, ISAXAttributes* pAttributes) override;
+    HRESULT endElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri,
+                       const WCHAR* pwchLocalName, int cchLocalName, const WCHAR* pwchQName,
+                       int cchQName) override;
+
+private:
+    CPatternRewriter(IPrintWriteStream* writeStream, IFixedPage* page, std::u16string partUri,
+                     RenamingTable renaming);
+    ~CPatternRewriter() override = default;
+
+    struct BrushState;
+    HRESULT StartElement(std::u16string_view name, ISAXAttributes* attributes);
+    HRESULT EndElement(std::u16string_view name);
+    // Whether the brush's ImageSource names a PNG or TIFF part; the part is kept.
+    HRESULT ReadImageSource(std::u16string_view value, BrushState& brush);
+    std::u16string RenamedSource(std::u16string_view value) const;
+    void AppendAttribute(std::u16string& tag, std::u16string_view name, std::u16string_view value);
+    HRESULT Write(const std::u16string& markup);
+
+    const RenamingTable renaming_;
+    CComPtr<IFixedPage> page_;
+    CComPtr<IPrintWriteStream> writeStream_;
+    const std::u16string partUri_;
+    std::u16string elementName_;
+    bool startTagOpen_ = false;
+    // Declarations announced for the next start tag: written there unless the
+    // reader reports them among its attributes.
+    std::vector<std::pair<std::u16string, std::u16string>> pendingDeclarations_;
+};
+
+// Rewrites the markup of partUri from readStream into writeStream with the
+// renaming table. The write stream is closed whatever the outcome. No page or
+// stream: E_POINTER; otherwise the result of the parse (a handler's failure
+// ends it).
+HRESULT RewriteMarkup(IFixedPage* page, std::u16string_view partUri, IPrintReadStream* readStream,
+                      IPrintWriteStream* writeStream, const RenamingTable& renaming) noexcept;
+
+}  // namespace xps

@@ -1,0 +1,430 @@
+// The pattern filter through the part loop, with the host's own pipeline
+// objects: which pages are rewritten, how shared dictionaries are replaced,
+// and what a failed replacement leaves behind.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "filters/pattern/image_fixtures.h"
+#include "filters/pattern/pattern_quality_filter.h"
+#include "filters/pattern/pattern_test_parts.h"
+#include "host/chain/bytes_stream.h"
+#include "host/chain/job_control.h"
+#include "host/chain/part_kind.h"
+#include "host/chain/part_queue.h"
+#include "host/chain/property_bag.h"
+#include "printticket/bstr_holder.h"
+#include "win/winbase.h"
+
+namespace xps::patterntest {
+namespace {
+
+constexpr size_t kQueueCapacity = 256;  // the filter runs on the test's thread: never full
+constexpr const char* kDictionaryName = "/Resources/Dictionaries/shared.dict";
+constexpr const char* kImageName = "/Resources/Images/bilevel.png";
+constexpr const char* kDenser = "Viewport=\"0,0,12.000000,12.000000\"";
+constexpr const char* kAsWritten = "Viewport=\"0,0,96,96\"";
+using Kind = chain::PartKind;
+
+template <class Interface>
+class Delegating : public Interface {
+public:
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override {
+        const ULONG left = --references_;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    virtual ~Delegating() = default;
+
+private:
+    std::atomic<ULONG> references_{1};
+};
+
+// A host page with some of its operations made to fail, and its markup reads counted.
+class ScriptedPage final : public Delegating<IFixedPage> {
+public:
+    struct Faults {
+        bool iterator = false;
+        bool attach = false;
+    };
+    ScriptedPage(CComPtr<IFixedPage> inner, Faults faults, std::shared_ptr<std::atomic<int>> reads)
+        : inner_(std::move(inner)), faults_(faults), reads_(std::move(reads)) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IID_IUnknown && riid != IID_IFixedPage && riid != IID_IPartBase) return E_NOINTERFACE;
+        AddRef();
+        *ppv = static_cast<IFixedPage*>(this);
+        return S_OK;
+    }
+    HRESULT GetUri(BSTR* uri) override { return inner_->GetUri(uri); }
+    HRESULT GetStream(IPrintReadStream** stream) override {
+        ++*reads_;
+        return inner_->GetStream(stream);
+    }
+    HRESULT GetPartCompression(EXpsCompressionOptions* c) override { return inner_->GetPartCompression(c); }
+    HRESULT SetPartCompression(EXpsCompressionOptions c) override { return inner_->SetPartCompression(c); }
+    HRESULT GetPrintTicket(IPartPrintTicket** ticket) override { return inner_->GetPrintTicket(ticket); }
+    HRESULT GetPagePart(const WCHAR* uri, IUnknown** part) override { return inner_->GetPagePart(uri, part); }
+    HRESULT GetWriteStream(IPrintWriteStream** stream) override { return inner_->GetWriteStream(stream); }
+    HRESULT SetPrintTicket(IPartPrintTicket* ticket) override { return inner_->SetPrintTicket(ticket); }
+    HRESULT SetPagePart(IUnknown* part) override { return faults_.attach ? E_ACCESSDENIED : inner_->SetPagePart(part); }
+    HRESULT DeleteResource(const WCHAR* uri) override { return inner_->DeleteResource(uri); }
+    HRESULT GetXpsPartIterator(IXpsPartIterator** iterator) override {
+        return faults_.iterator ? E_OUTOFMEMORY : inner_->GetXpsPartIterator(iterator);
+    }
+
+private:
+    CComPtr<IFixedPage> inner_;
+    Faults faults_;
+    std::shared_ptr<std::atomic<int>> reads_;
+};
+
+// The host's queue consumer, counting the new parts asked for and optionally refusing them.
+class CountingConsumer final : public Delegating<IXpsDocumentConsumer> {
+public:
+    CountingConsumer(CComPtr<IXpsDocumentConsumer> inner, bool refuseNewParts)
+        : inner_(std::move(inner)), refuseNewParts_(refuseNewParts) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid != IID_IUnknown && riid != IID_IXpsDocumentConsumer) return E_NOINTERFACE;
+        AddRef();
+        *ppv = static_cast<IXpsDocumentConsumer*>(this);
+        return S_OK;
+    }
+    HRESULT SendXpsUnknown(IUnknown* part) override { return inner_->SendXpsUnknown(part); }
+    HRESULT SendXpsDocument(IXpsDocument* part) override { return inner_->SendXpsDocument(part); }
+    HRESULT SendFixedDocumentSequence(IFixedDocumentSequence* part) override {
+        return inner_->SendFixedDocumentSequence(part);
+    }
+    HRESULT SendFixedDocument(IFixedDocument* part) override { return inner_->SendFixedDocument(part); }
+    HRESULT SendFixedPage(IFixedPage* part) override { return inner_->SendFixedPage(part); }
+    HRESULT CloseSender() override { return inner_->CloseSender(); }
+    HRESULT GetNewEmptyPart(const WCHAR* uri, REFIID riid, void** part, IPrintWriteStream** stream) override {
+        ++newParts;
+        if (refuseNewParts_) return E_ACCESSDENIED;
+        return inner_->GetNewEmptyPart(uri, riid, part, stream);
+    }
+
+    std::atomic<int> newParts{0};
+
+private:
+    CComPtr<IXpsDocumentConsumer> inner_;
+    bool refuseNewParts_;
+};
+
+CComPtr<IUnknown> Identity(IUnknown* object) {
+    CComPtr<IUnknown> identity;
+    if (object) object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
+    return identity;
+}
+
+// One resource of a sent page.
+struct Resource {
+    std::string name;
+    CComPtr<IUnknown> part;
+};
+std::vector<Resource> ResourcesOf(IFixedPage* page) {
+    std::vector<Resource> resources;
+    CComPtr<IXpsPartIterator> iterator;
+    if (FAILED(page->GetXpsPartIterator(&iterator)) || !iterator) return resources;
+    for (iterator->Reset(); !iterator->IsDone(); iterator->Next()) {
+        BstrHolder uri;
+        CComPtr<IUnknown> part;
+        if (FAILED(iterator->Current(&uri, &part))) break;
+        resources.push_back({Narrow(uri.Text()), Identity(part)});
+    }
+    return resources;
+}
+std::vector<std::string> NamesOf(const std::vector<Resource>& resources) {
+    std::vector<std::string> names;
+    for (const Resource& r : resources) names.push_back(r.name);
+    return names;
+}
+
+// A page using the shared dictionary's keyed tile, and an inline tiled brush.
+std::string PageUsingTheDictionary() {
+    return PageMarkup(
+        "<Canvas><Canvas.Resources><ResourceDictionary Source=\"../../../Resources/Dictionaries/shared.dict\"/>"
+        "</Canvas.Resources><Path Fill=\"{StaticResource tile}\" Data=\"M 0,0 L 96,0 96,96 Z\"/></Canvas>" +
+        ImageBrushPath("../../../Resources/Images/bilevel.png", "Tile", "0,0,96,96"));
+}
+std::string SharedDictionary() {
+    return DictionaryMarkup("<ImageBrush x:Key=\"tile\" ImageSource=\"../Images/bilevel.png\" TileMode=\"Tile\" "
+                            "Viewport=\"0,0,96,96\" Viewbox=\"0,0,8,8\" ViewboxUnits=\"Absolute\" "
+                            "ViewportUnits=\"Absolute\"/>");
+}
+constexpr const char* kUnreadableMarkup = "<FixedPage><Path Fill=\"#FFFFFF\">";
+
+std::string SourceOf(const std::string& markup) {
+    const std::string start = "<ResourceDictionary Source=\"";
+    const size_t at = markup.find(start);
+    if (at == std::string::npos) return "(none)";
+    const size_t from = at + start.size();
+    return markup.substr(from, markup.find('"', from) - from);
+}
+
+class PatternFilterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A failed job asks the pipeline to shut down instead of deleting it through the spooler.
+        SetPlatformVersion(10, 0, u"Service Pack 1");
+        userTicket = TicketXml("");
+        image = NewImage(kImageName, "image/png", MakePng(3, 1, false));
+    }
+    void TearDown() override { SetPlatformVersion(10, 0, u""); }
+
+    // A page of the job, with the image and, when given, the dictionary among its resources.
+    CComPtr<IFixedPage> AddPage(const std::string& markup, IUnknown* dictionaryPart,
+                                ScriptedPage::Faults faults = {}) {
+        CComPtr<IFixedPage> inner = NewPage("/Documents/1/Pages/" + std::to_string(pages.size() + 1) + ".fpage", markup);
+        Attach(inner, image);
+        if (dictionaryPart) Attach(inner, dictionaryPart);
+        CComPtr<IFixedPage> page;
+        page.Attach(new ScriptedPage(inner, faults, pageReads));
+        pages.push_back(page);
+        return page;
+    }
+
+    HRESULT Run(const std::string& sequenceTicket, bool refuseNewParts = false) {
+        xpsDocument = NewXpsDocument();
+        sequence = NewSequence(sequenceTicket.empty() ? nullptr : NewTicket("/seq.xml", sequenceTicket));
+        document = NewDocument("/Documents/1/FixedDocument.fdoc");
+        std::vector<CComPtr<IUnknown>> parts = {Identity(xpsDocument), Identity(sequence), Identity(document)};
+        for (const CComPtr<IFixedPage>& page : pages) parts.push_back(Identity(page));
+
+        auto input = std::make_shared<chain::PartQueue>(kQueueCapacity);
+        for (const CComPtr<IUnknown>& part : parts)
+            if (FAILED(input->Put(chain::ClassifyPart(part), part))) return E_UNEXPECTED;
+        input->Close();
+        output = std::make_shared<chain::PartQueue>(kQueueCapacity);
+        consumer.Attach(new CountingConsumer(chain::MakeQueueConsumer(output), refuseNewParts));
+        control = std::make_shared<chain::JobControl>(1);
+
+        CComPtr<IPrintPipelinePropertyBag> bag = chain::MakePropertyBag();
+        CComPtr<IPrintReadStreamFactory> ticketFactory =
+            chain::MakeBytesStreamFactory(std::make_shared<const std::string>(userTicket));
+        VARIANT value;
+        VariantInit(&value);
+        value.vt = VT_UNKNOWN;
+        value.punkVal = ticketFactory.Get();
+        bag->AddProperty(chain::kPropertyPerUserPrintTicket, &value);
+        value.vt = VT_BSTR;
+        value.bstrVal = SysAllocString(u"Test Printer");
+        bag->AddProperty(chain::kPropertyPrinterName, &value);
+        VariantClear(&value);
+
+        CComPtr<IPrintPipelineFilter> filter;
+        filter.Attach(new CPatternQualityFilter());
+        HRESULT hr = filter->InitializeFilter(chain::MakeCommunicator(chain::MakeQueueProvider(input), consumer.Get()),
+                                              bag, chain::MakeManagerControl(control, 0));
+        if (SUCCEEDED(hr)) hr = filter->StartOperation();
+        return hr;
+    }
+
+    // The pages the filter sent, in order.
+    std::vector<CComPtr<IFixedPage>> SentPages() {
+        output->Close();
+        std::vector<CComPtr<IFixedPage>> sent;
+        for (;;) {
+            Kind kind;
+            CComPtr<IUnknown> part;
+            if (FAILED(output->Take(kind, part)) || !part) break;
+            CComPtr<IFixedPage> page;
+            if (SUCCEEDED(part.QueryInterface(&page)) && page) sent.push_back(page);
+        }
+        return sent;
+    }
+    HRESULT ShutdownReason() const {
+        const chain::StopReason reason = control->Reason();
+        return reason.cause == chain::StopCause::ShutdownRequested ? reason.hr : S_OK;
+    }
+
+    std::string userTicket;
+    CComPtr<IPartImage> image;
+    std::vector<CComPtr<IFixedPage>> pages;
+    std::shared_ptr<std::atomic<int>> pageReads = std::make_shared<std::atomic<int>>(0);
+    CComPtr<IXpsDocument> xpsDocument;
+    CComPtr<IFixedDocumentSequence> sequence;
+    CComPtr<IFixedDocument> document;
+    CComPtr<CountingConsumer> consumer;
+    std::shared_ptr<chain::PartQueue> output;
+    std::shared_ptr<chain::JobControl> control;
+};
+
+const std::string kFine = TicketXml(PatternFeature("Fine"));
+
+struct PatternOffCase {
+    const char* name;
+    std::string sequenceTicket;
+    std::string userTicket;
+};
+
+void PrintTo(const PatternOffCase& c, std::ostream* os) { *os << c.name; }
+
+class PatternOff : public PatternFilterTest, public ::testing::WithParamInterface<PatternOffCase> {};
+
+TEST_P(PatternOff, EveryPagePassesUnchangedAndUnread) {
+    userTicket = GetParam().userTicket;
+    CComPtr<IPartResourceDictionary> dictionary = NewDictionary(kDictionaryName, SharedDictionary());
+    AddPage(PageUsingTheDictionary(), dictionary);
+    AddPage(kUnreadableMarkup, nullptr);
+    const std::vector<std::string> resourcesBefore = NamesOf(ResourcesOf(pages[0]));
+
+    ASSERT_EQ(Run(GetParam().sequenceTicket), S_OK);
+    const std::vector<CComPtr<IFixedPage>> sent = SentPages();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Identity(sent[0]), Identity(pages[0]));
+    EXPECT_EQ(Identity(sent[1]), Identity(pages[1]));
+    EXPECT_EQ(*pageReads, 0);
+    EXPECT_EQ(consumer->newParts, 0);
+    EXPECT_EQ(NamesOf(ResourcesOf(sent[0])), resourcesBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, PatternOff,
+    ::testing::Values(PatternOffCase{"NoSequenceTicket", "", TicketXml("")},
+                      PatternOffCase{"FeatureAbsent", TicketXml(""), TicketXml("")},
+                      PatternOffCase{"Coarse", TicketXml(PatternFeature("Coarse")), TicketXml("")},
+                      PatternOffCase{"UnknownOption", TicketXml(PatternFeature("Medium")), TicketXml("")},
+                      PatternOffCase{"LowerCaseFine", TicketXml(PatternFeature("fine")), TicketXml("")},
+                      // Only the job's own ticket turns the pattern on.
+                      PatternOffCase{"FineOnlyInTheUserTicket", TicketXml(""), kFine}),
+    CaseName<PatternOffCase>);
+
+TEST_F(PatternFilterTest, FineRewritesAPageWithoutDictionaries) {
+    AddPage(PageMarkup(ImageBrushPath(kImageName, "Tile", "0,0,96,96") +
+                       ImageBrushPath(kImageName, "FlipY", "0,0,96,96")),
+            nullptr);
+    ASSERT_EQ(Run(kFine), S_OK);
+    const std::vector<CComPtr<IFixedPage>> sent = SentPages();
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string markup = ReadPart(sent[0]);
+    EXPECT_NE(markup.find(std::string("TileMode=\"Tile\" Viewbox=\"0,0,8,8\" ViewboxUnits=\"Absolute\" "
+                                      "ViewportUnits=\"Absolute\" ") + kDenser),
+              std::string::npos)
+        << markup;
+    EXPECT_NE(markup.find(std::string("TileMode=\"FlipY\" Viewbox=\"0,0,8,8\" ViewboxUnits=\"Absolute\" "
+                                      "ViewportUnits=\"Absolute\" ") + kAsWritten),
+              std::string::npos)
+        << markup;
+    EXPECT_EQ(NamesOf(ResourcesOf(sent[0])), std::vector<std::string>{kImageName});
+}
+
+TEST_F(PatternFilterTest, TwoPagesSharingADictionaryShareOneNewPart) {
+    CComPtr<IPartResourceDictionary> dictionary = NewDictionary(kDictionaryName, SharedDictionary());
+    AddPage(PageUsingTheDictionary(), dictionary);
+    AddPage(PageUsingTheDictionary(), dictionary);
+    ASSERT_EQ(Run(kFine), S_OK);
+    const std::vector<CComPtr<IFixedPage>> sent = SentPages();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(consumer->newParts, 1);
+
+    std::vector<CComPtr<IUnknown>> newParts;
+    std::string newName;
+    for (const CComPtr<IFixedPage>& page : sent) {
+        const std::vector<Resource> resources = ResourcesOf(page);
+        ASSERT_EQ(resources.size(), 2u) << ::testing::PrintToString(NamesOf(resources));
+        EXPECT_EQ(resources[0].name, kImageName);
+        // Beside the old part, so that its relative references still resolve.
+        EXPECT_TRUE(IsPatternDictionaryName(resources[1].name, "/Resources/Dictionaries/")) << resources[1].name;
+        newParts.push_back(resources[1].part);
+        newName = resources[1].name;
+        EXPECT_EQ(SourceOf(ReadPart(page)), newName);
+        EXPECT_NE(ReadPart(page).find(kDenser), std::string::npos);
+    }
+    EXPECT_EQ(newParts[0], newParts[1]);
+    EXPECT_NE(newParts[0], Identity(dictionary));
+
+    CComPtr<IPartBase> written;
+    ASSERT_EQ(newParts[0].QueryInterface(&written), S_OK);
+    const std::string rewritten = ReadPart(written);
+    EXPECT_NE(rewritten.find(std::string("ImageSource=\"../Images/bilevel.png\" TileMode=\"Tile\" Viewbox=\"0,0,8,8\" "
+                                         "ViewboxUnits=\"Absolute\" ViewportUnits=\"Absolute\" ") + kDenser),
+              std::string::npos)
+        << rewritten;
+    // The old dictionary itself is not changed.
+    EXPECT_EQ(ReadPart(dictionary), SharedDictionary());
+}
+
+struct FailedRenameCase {
+    const char* name;
+    std::string dictionaryMarkup;
+    bool refuseNewParts;
+};
+
+void PrintTo(const FailedRenameCase& c, std::ostream* os) { *os << c.name; }
+
+class FailedRename : public PatternFilterTest, public ::testing::WithParamInterface<FailedRenameCase> {};
+
+TEST_P(FailedRename, LeavesThePageWithItsOldDictionaryAndNoNewPart) {
+    CComPtr<IPartResourceDictionary> dictionary = NewDictionary(kDictionaryName, GetParam().dictionaryMarkup);
+    AddPage(PageUsingTheDictionary(), dictionary);
+    AddPage(PageUsingTheDictionary(), dictionary);
+    ASSERT_EQ(Run(kFine, GetParam().refuseNewParts), S_OK);
+    const std::vector<CComPtr<IFixedPage>> sent = SentPages();
+    ASSERT_EQ(sent.size(), 2u);
+    for (const CComPtr<IFixedPage>& page : sent) {
+        EXPECT_EQ(NamesOf(ResourcesOf(page)), (std::vector<std::string>{kImageName, kDictionaryName}));
+        const std::string markup = ReadPart(page);
+        EXPECT_EQ(SourceOf(markup), "../../../Resources/Dictionaries/shared.dict");
+        // The page itself is still rewritten.
+        EXPECT_NE(markup.find(kDenser), std::string::npos) << markup;
+    }
+    EXPECT_EQ(ShutdownReason(), S_OK);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedRename,
+    ::testing::Values(FailedRenameCase{"DictionaryNotWellFormed", DictionaryMarkup("<ImageBrush>"), false},
+                      FailedRenameCase{"NewPartRefused", SharedDictionary(), true}),
+    CaseName<FailedRenameCase>);
+
+TEST_F(PatternFilterTest, APageWithoutAPartIteratorIsRewrittenWithoutRenaming) {
+    CComPtr<IPartResourceDictionary> dictionary = NewDictionary(kDictionaryName, SharedDictionary());
+    AddPage(PageUsingTheDictionary(), dictionary, {.iterator = true});
+    ASSERT_EQ(Run(kFine), S_OK);
+    const std::vector<CComPtr<IFixedPage>> sent = SentPages();
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string markup = ReadPart(sent[0]);
+    EXPECT_EQ(SourceOf(markup), "../../../Resources/Dictionaries/shared.dict");
+    EXPECT_NE(markup.find(kDenser), std::string::npos) << markup;
+    EXPECT_EQ(consumer->newParts, 0);
+}
+
+TEST_F(PatternFilterTest, APageThatRefusesTheNewPartKeepsItsOldOneAndTheNextPageGetsIt) {
+    CComPtr<IPartResourceDictionary> dictionary = NewDictionary(kDictionaryName, SharedDictionary());
+    AddPage(PageUsingTheDictionary(), dictionary, {.attach = true});
+    AddPage(PageUsingTheDictionary(), dictionary);
+    ASSERT_EQ(Run(kFine), S_OK);
+    const std::vector<CComPtr<IFixedPage>> sent = SentPages();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(consumer->newParts, 1);
+
+    EXPECT_EQ(NamesOf(ResourcesOf(sent[0])), (std::vector<std::string>{kImageName, kDictionaryName}));
+    EXPECT_EQ(SourceOf(ReadPart(sent[0])), "../../../Resources/Dictionaries/shared.dict");
+
+    const std::vector<Resource> second = ResourcesOf(sent[1]);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_NE(second[1].name, kDictionaryName);
+    EXPECT_EQ(SourceOf(ReadPart(sent[1])), second[1].name);
+}
+
+TEST_F(PatternFilterTest, APageThatCannotBeRewrittenFailsTheJob) {
+    AddPage(PageMarkup(ImageBrushPath("/Resources/Images/missing.png", "Tile", "0,0,96,96")), nullptr);
+    EXPECT_EQ(Run(kFine), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+    EXPECT_TRUE(SentPages().empty());
+    EXPECT_EQ(ShutdownReason(), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+}
+
+}  // namespace
+}  // namespace xps::patterntest
