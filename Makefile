@@ -24,6 +24,8 @@ check: test
 	cmake --build $(SANITIZE_BUILD) -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	    ctest --test-dir $(SANITIZE_BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-build
+	fuzz/run-fuzzers $(FUZZ_BUILD) replay
 
 # The bundled sample job through the default pipeline of all eight filters,
 # with the bundled user ticket: demo/out/sample.xps in, demo/out/sample-out.xps
@@ -40,6 +42,23 @@ demo: build
 	else \
 	    echo "demo: $(DEMO_OUT)/sample-out.xps (mutool is not installed: no page renders)"; \
 	fi
+
+# The libFuzzer targets of fuzz/, built with clang (every library with
+# fuzzer-no-link, AddressSanitizer and UBSan). `check` replays each seed
+# corpus once; `fuzz` runs every target FUZZ_SECONDS on a copy of its corpus
+# and leaves what it finds in $(FUZZ_BUILD)/fuzz-artifacts/.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+
+.PHONY: fuzz fuzz-build
+
+fuzz-build: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	    -DXPS_BUILD_FUZZERS=ON -DXPS_BUILD_BENCHMARKS=OFF $(CMAKE_FLAGS) -DXPS_SANITIZE=
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target xps_fuzzers
+
+fuzz: fuzz-build
+	fuzz/run-fuzzers $(FUZZ_BUILD) explore $(FUZZ_SECONDS)
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -102,23 +103,23 @@ void Report(benchmark::State& state, int pages, const std::string& input, long p
     state.counters["input_MB"] = benchmark::Counter(bytes / 1e6);
 }
 
-void Pipeline(benchmark::State& state) {
+// Runs `command` on the job of state.range(0) pages, once an iteration.
+void RunJobs(benchmark::State& state, const char* what,
+             const std::function<std::vector<std::string>(const std::string& input)>& command) {
     const int pages = static_cast<int>(state.range(0));
-    auto& workspace = Shared();
     std::string input;
     try {
-        input = workspace.Package(pages);
+        input = Shared().Package(pages);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
     }
-    const std::string output = workspace.dir.File("out.xps");
-    const std::string xpspipe = BinFolder() + "/xpspipe";
+    const std::vector<std::string> argv = command(input);
     long peak = 0;
     for (auto _ : state) {
-        const ChildRun run = RunChild({xpspipe, "run", "--config", workspace.config, input, output});
+        const ChildRun run = RunChild(argv);
         if (run.exitCode != 0) {
-            state.SkipWithError("xpspipe failed");
+            state.SkipWithError((std::string(what) + " failed").c_str());
             return;
         }
         peak = std::max(peak, run.peakKilobytes);
@@ -126,27 +127,18 @@ void Pipeline(benchmark::State& state) {
     Report(state, pages, input, peak);
 }
 
+void Pipeline(benchmark::State& state) {
+    RunJobs(state, "xpspipe", [](const std::string& input) {
+        const Workspace& workspace = Shared();
+        return std::vector<std::string>{BinFolder() + "/xpspipe", "run", "--config", workspace.config, input,
+                                        workspace.dir.File("out.xps")};
+    });
+}
+
 void PlainCopy(benchmark::State& state) {
-    const int pages = static_cast<int>(state.range(0));
-    auto& workspace = Shared();
-    std::string input;
-    try {
-        input = workspace.Package(pages);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
-    const std::string output = workspace.dir.File("copy.xps");
-    long peak = 0;
-    for (auto _ : state) {
-        const ChildRun run = RunChild({"/bin/cp", input, output});
-        if (run.exitCode != 0) {
-            state.SkipWithError("cp failed");
-            return;
-        }
-        peak = std::max(peak, run.peakKilobytes);
-    }
-    Report(state, pages, input, peak);
+    RunJobs(state, "cp", [](const std::string& input) {
+        return std::vector<std::string>{"/bin/cp", input, Shared().dir.File("copy.xps")};
+    });
 }
 
 BENCHMARK(Pipeline)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();

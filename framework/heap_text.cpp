@@ -5,25 +5,13 @@
 
 #include "framework/copy_text.h"
 #include "framework/heap_block.h"
+#include "framework/wide_space.h"
 
 namespace xps {
 
 namespace {
 
 SIZE_T SourceLength(const WCHAR* source) { return std::char_traits<WCHAR>::length(source); }
-
-// White space as the platform's wide classification has it: the C spaces and
-// the Unicode space separators and line breaks.
-bool IsWhiteSpace(WCHAR c) {
-    switch (c) {
-    case u' ': case u'\t': case u'\n': case u'\v': case u'\f': case u'\r':
-    case 0x0085: case 0x00A0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000:
-        return true;
-    default:
-        return c >= 0x2000 && c <= 0x200A;
-    }
-}
 
 // Writes n characters of source from the start and terminates the text. The
 // empty text is written as well: replacing text with nothing must not leave
@@ -94,10 +82,10 @@ SIZE_T EraseText(HeapText& text, LONG start, LONG count) {
 void TrimText(HeapText& text) {
     if (!text.chars) return;
     SIZE_T end = heap_block::Length(text.chars);
-    while (end > 0 && IsWhiteSpace(text.chars[end - 1])) --end;
+    while (end > 0 && IsWideWhiteSpace(text.chars[end - 1])) --end;
     text.chars[end] = 0;
     SIZE_T begin = 0;
-    while (begin < end && IsWhiteSpace(text.chars[begin])) ++begin;
+    while (begin < end && IsWideWhiteSpace(text.chars[begin])) ++begin;
     if (begin > 0) std::memmove(text.chars, text.chars + begin, (end - begin + 1) * sizeof(WCHAR));
 }
 

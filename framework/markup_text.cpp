@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "framework/bstr_holder.h"
 #include "framework/markup_writer.h"
-#include "framework/xd_exception.h"
 #include "win/format.h"
 
 namespace xps {
@@ -32,8 +32,7 @@ HRESULT WriteEscapedAttribute(BSTR* text) noexcept {
             default: escaped += c; break;
             }
         }
-        if (escaped.size() > 0x7FFFFFFFu) return E_OUTOFMEMORY;
-        BSTR replacement = SysAllocStringLen(escaped.data(), static_cast<UINT>(escaped.size()));
+        BSTR replacement = AllocBstr(escaped);
         if (!replacement) return E_OUTOFMEMORY;
         SysFreeString(*text);
         *text = replacement;
@@ -46,9 +45,7 @@ BSTR FormatNumber(double value) {
     if (!std::isfinite(value)) ThrowHResult(E_INVALIDARG);
     std::u16string text;
     if (FormatWide(text, u"%.6f", value) < 0) ThrowHResult(E_FAIL);
-    BSTR number = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!number) ThrowHResult(E_OUTOFMEMORY);
-    return number;
+    return AllocBstrOrThrow(text);
 }
 
 }  // namespace xps

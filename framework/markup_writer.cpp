@@ -16,25 +16,6 @@ MarkupWriter::~MarkupWriter() {
     if (buffer_) HeapFree(GetProcessHeap(), 0, buffer_);
 }
 
-HRESULT MarkupWriter::QueryInterface(REFIID riid, void** ppvObject) {
-    if (!ppvObject) return E_POINTER;
-    if (riid == IID_IUnknown || riid == acceptedInterface_) {
-        *ppvObject = static_cast<ISAXContentHandler*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *ppvObject = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG MarkupWriter::AddRef() { return static_cast<ULONG>(++references_); }
-
-ULONG MarkupWriter::Release() {
-    const LONG left = --references_;
-    if (left == 0) delete this;
-    return static_cast<ULONG>(left);
-}
-
 HRESULT MarkupWriter::putDocumentLocator(ISAXLocator*) { return S_OK; }
 HRESULT MarkupWriter::startDocument() { return S_OK; }
 HRESULT MarkupWriter::endDocument() { return FlushBuffer(); }

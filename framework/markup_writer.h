@@ -2,8 +2,7 @@
 // 64 KB UTF-8 buffer that reaches the part's write stream in large fragments.
 #pragma once
 
-#include <atomic>
-
+#include "framework/com_object.h"
 #include "framework/heap_text.h"
 #include "win/filterpipeline.h"
 #include "win/msxml6.h"
@@ -12,15 +11,8 @@ namespace xps {
 
 inline constexpr ULONG kMarkupBufferSize = 65536;
 
-class MarkupWriter : public ISAXContentHandler {
+class MarkupWriter : public ComObject<ISAXContentHandler> {
 public:
-    MarkupWriter(const MarkupWriter&) = delete;
-    MarkupWriter& operator=(const MarkupWriter&) = delete;
-
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-
     HRESULT putDocumentLocator(ISAXLocator* pLocator) override;
     HRESULT startDocument() override;
     // Writes what is buffered; a failed write is returned.
@@ -53,15 +45,12 @@ protected:
     // useBuffer false (or a buffer that cannot be had) writes every fragment
     // straight through.
     explicit MarkupWriter(bool useBuffer = true) noexcept;
-    // Deleted through the last Release only.
-    virtual ~MarkupWriter();
+    ~MarkupWriter() override;
 
     // Writes the buffered bytes to the current stream and empties the buffer.
     HRESULT FlushBuffer() noexcept;
 
 private:
-    std::atomic<LONG> references_{1};
-    const IID acceptedInterface_ = IID_ISAXContentHandler;
     IPrintWriteStream* currentStream_ = nullptr;  // not counted: the subclass keeps it alive
     ULONG used_ = 0;
     BYTE* buffer_ = nullptr;

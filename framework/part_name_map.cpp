@@ -2,26 +2,13 @@
 
 #include <new>
 
-#include "framework/xd_exception.h"
+#include "framework/bstr_holder.h"
 
 namespace xps {
 
 namespace {
 
 std::u16string KeyOf(const WCHAR* key) { return key ? std::u16string(key) : std::u16string(); }
-
-class ScopedBstr {
-public:
-    ScopedBstr() = default;
-    ScopedBstr(const ScopedBstr&) = delete;
-    ScopedBstr& operator=(const ScopedBstr&) = delete;
-    ~ScopedBstr() { SysFreeString(value_); }
-    BSTR* operator&() { return &value_; }
-    BSTR Get() const { return value_; }
-
-private:
-    BSTR value_ = nullptr;
-};
 
 }  // namespace
 
@@ -44,7 +31,7 @@ HRESULT PartNameMap::GetMappedUri(const WCHAR* key, BSTR* name) noexcept {
     try {
         const Entry& entry = FindOrInsertUri(key);
         if (entry.name.empty()) return E_FAIL;
-        *name = SysAllocStringLen(entry.name.data(), static_cast<UINT>(entry.name.size()));
+        *name = AllocBstr(entry.name);
         return *name ? S_OK : E_OUTOFMEMORY;
     } catch (...) {
         return E_FAIL;
@@ -72,10 +59,10 @@ HRESULT PartNameMap::CopyResourceDictionaryPart(IXpsDocumentConsumer* consumer, 
 HRESULT PartNameMap::CopyPart(IXpsDocumentConsumer* consumer, IFixedPage* page,
                               PartSource* source, REFIID partInterface) {
     if (!consumer || !page || !source) return E_POINTER;
-    ScopedBstr keyText;
+    BstrHolder keyText;
     HRESULT hr = source->GetKey(&keyText);
     if (FAILED(hr)) return hr;
-    const std::u16string key(keyText.Get() ? keyText.Get() : u"");
+    const std::u16string key(keyText.View());
 
     // Presence is decided by a written part, not by the key alone: a lookup
     // through GetMappedUri may have entered the key with nothing behind it.
@@ -93,7 +80,7 @@ HRESULT PartNameMap::CopyPart(IXpsDocumentConsumer* consumer, IFixedPage* page,
 
 HRESULT PartNameMap::WriteNewPart(IXpsDocumentConsumer* consumer, PartSource* source,
                                   REFIID partInterface, const std::u16string& key) {
-    ScopedBstr name;
+    BstrHolder name;
     HRESULT hr = source->GetPartName(&name);
     if (FAILED(hr)) return hr;
 
@@ -114,8 +101,8 @@ HRESULT PartNameMap::WriteNewPart(IXpsDocumentConsumer* consumer, PartSource* so
     CComPtr<IPartBase> base;
     if (FAILED(newPart->QueryInterface(IID_IPartBase, reinterpret_cast<void**>(&base))) || !base)
         return S_OK;  // nothing to remember; the caller refuses to attach it
-    Entry& entry = FindOrInsertUri(key.c_str());
-    entry.name = name.Get() ? name.Get() : u"";
+    Entry& entry = entries_[key];
+    entry.name = name.View();
     entry.part = base.Get();
     return S_OK;
 }

@@ -1,8 +1,8 @@
 #include "framework/part_stream_adapters.h"
 
-#include <atomic>
 #include <new>
 
+#include "framework/com_object.h"
 #include "framework/xd_exception.h"
 
 namespace xps {
@@ -11,30 +11,13 @@ namespace {
 
 // An IStream over a pipeline read stream, for MSXML's DOM load. Only reading,
 // seeking and Stat are offered.
-class PrintReadStreamAdapter final : public IStream {
+class PrintReadStreamAdapter final : public ComObject<IStream> {
 public:
     // Throws CXDException: E_POINTER without a source, or the failure of the clock.
     explicit PrintReadStreamAdapter(IPrintReadStream* source) : source_(source) {
         if (!source_) ThrowHResult(E_POINTER);
         ThrowIfFailed(CoFileTimeNow(&modified_));
         created_ = accessed_ = modified_;
-    }
-
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-        if (!ppvObject) return E_POINTER;
-        if (riid == IID_IUnknown || riid == acceptedInterface_) {
-            *ppvObject = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(++references_); }
-    ULONG Release() override {
-        const LONG left = --references_;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
     }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
@@ -90,7 +73,7 @@ public:
     HRESULT Clone(IStream**) override { return E_NOTIMPL; }
 
 private:
-    ~PrintReadStreamAdapter() = default;
+    ~PrintReadStreamAdapter() override = default;
 
     // The size is learnt once: remember the position, seek to the end, seek back.
     HRESULT MeasureSize() {
@@ -108,8 +91,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<LONG> references_{1};
-    const IID acceptedInterface_ = IID_IStream;
     CComPtr<IPrintReadStream> source_;
     ULONGLONG cachedSize_ = 0;
     FILETIME modified_{};
@@ -118,26 +99,9 @@ private:
 };
 
 // An ISequentialStream over a pipeline read stream, for one SAX parse.
-class SequentialStreamAdapter final : public ISequentialStream {
+class SequentialStreamAdapter final : public ComObject<ISequentialStream> {
 public:
     explicit SequentialStreamAdapter(IPrintReadStream* source) : source_(source) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-        if (!ppvObject) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream) {
-            *ppvObject = static_cast<ISequentialStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(++references_); }
-    ULONG Release() override {
-        const LONG left = --references_;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
         ULONG read = 0;
@@ -149,9 +113,8 @@ public:
     HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
 
 private:
-    ~SequentialStreamAdapter() = default;
+    ~SequentialStreamAdapter() override = default;
 
-    std::atomic<LONG> references_{1};
     CComPtr<IPrintReadStream> source_;
 };
 

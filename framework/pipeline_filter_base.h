@@ -1,31 +1,18 @@
-// The first layer of every filter object: reference counting and the one
-// interface that QueryInterface grants besides IUnknown. The three pipeline
-// operations are left to the layers above.
+// The first layer of every filter object: reference counting, the one
+// interface that QueryInterface grants besides IUnknown, and the hold on the
+// library while the object lives. The three pipeline operations are left to
+// the layers above.
 #pragma once
 
-#include <atomic>
-
+#include "framework/com_object.h"
 #include "win/filterpipeline.h"
 
 namespace xps {
 
-class PipelineFilterBase : public IPrintPipelineFilter {
-public:
-    PipelineFilterBase(const PipelineFilterBase&) = delete;
-    PipelineFilterBase& operator=(const PipelineFilterBase&) = delete;
-
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-
+class PipelineFilterBase : public ComObject<IPrintPipelineFilter> {
 protected:
     PipelineFilterBase();
-    // Deleted through the last Release only.
-    virtual ~PipelineFilterBase();
-
-private:
-    std::atomic<LONG> references_{1};
-    const IID acceptedInterface_ = IID_IPrintPipelineFilter;
+    ~PipelineFilterBase() override;
 };
 
 }  // namespace xps

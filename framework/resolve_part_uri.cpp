@@ -3,22 +3,13 @@
 #include <new>
 #include <vector>
 
+#include "framework/bstr_holder.h"
+#include "framework/wide_space.h"
+
 namespace xps {
 namespace {
 
-// White space by the platform's wide-character classification.
-bool IsBlank(WCHAR c) noexcept {
-    if (c >= 0x09 && c <= 0x0D) return true;
-    switch (c) {
-        case 0x0020: case 0x0085: case 0x00A0: case 0x1680: case 0x2028:
-        case 0x2029: case 0x202F: case 0x205F: case 0x3000:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200B;
-    }
-}
-
-bool IsSegmentSeparator(WCHAR c) noexcept { return c == u'/' || IsBlank(c); }
+bool IsSegmentSeparator(WCHAR c) noexcept { return c == u'/' || IsWideWhiteSpace(c); }
 
 std::vector<std::u16string_view> SplitSegments(std::u16string_view text) {
     std::vector<std::u16string_view> segments;
@@ -34,8 +25,8 @@ std::vector<std::u16string_view> SplitSegments(std::u16string_view text) {
 }
 
 std::u16string_view Trim(std::u16string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsWideWhiteSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsWideWhiteSpace(text.back())) text.remove_suffix(1);
     return text;
 }
 
@@ -92,7 +83,7 @@ HRESULT ResolvePartUri(const WCHAR* base, const WCHAR* reference, BSTR* uri) noe
     const HRESULT hr = ResolvePartUri(std::u16string_view(base ? base : u""),
                                       std::u16string_view(reference ? reference : u""), resolved);
     if (FAILED(hr)) return hr;
-    *uri = SysAllocStringLen(resolved.data(), static_cast<UINT>(resolved.size()));
+    *uri = AllocBstr(resolved);
     return *uri ? S_OK : E_OUTOFMEMORY;
 }
 

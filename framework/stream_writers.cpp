@@ -1,5 +1,6 @@
 #include "framework/stream_writers.h"
 
+#include "framework/bstr_holder.h"
 #include "framework/utf8_converter.h"
 
 namespace xps {
@@ -8,20 +9,6 @@ namespace {
 
 // XML declaration that PrintTicket parts start with, followed directly by the root.
 constexpr char16_t kXmlDeclaration[] = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-
-// Frees a BSTR on scope exit.
-class ScopedBstr {
-public:
-    ScopedBstr() = default;
-    ScopedBstr(const ScopedBstr&) = delete;
-    ScopedBstr& operator=(const ScopedBstr&) = delete;
-    ~ScopedBstr() { SysFreeString(value_); }
-    BSTR* operator&() { return &value_; }
-    BSTR Get() const { return value_; }
-
-private:
-    BSTR value_ = nullptr;
-};
 
 }  // namespace
 
@@ -70,7 +57,7 @@ HRESULT WriteTicketXml(IXMLDOMDocument2* ticket, IPrintWriteStream* stream) noex
         if (FAILED(hr)) return hr;
         // A document without an element has no ticket to write.
         if (!root) return E_FAIL;
-        ScopedBstr markup;
+        BstrHolder markup;
         hr = root->get_xml(&markup);
         if (FAILED(hr)) return hr;
         ScopedHeapText text;

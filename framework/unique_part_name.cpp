@@ -1,6 +1,7 @@
 #include "framework/unique_part_name.h"
 
 #include <ctime>
+#include <mutex>
 
 #include "framework/heap_text.h"
 #include "win/winbase.h"
@@ -12,7 +13,11 @@ namespace {
 constexpr const char16_t* kKindLetters[] = {u"FD", u"FP", u"PT", u"RD", u"GP"};
 constexpr int kKindCount = static_cast<int>(sizeof kKindLetters / sizeof kKindLetters[0]);
 
-// Used on the part loop's thread only; shared by both name forms.
+// Shared by both name forms. One library may run several filter objects at
+// once (a pipeline can list it twice), each on its own thread: a name and the
+// step of the counter behind it are made under the lock, or two filters could
+// be given the same name.
+std::mutex gNameLock;
 LONG gNameCounter = 1;
 
 HRESULT MakeName(const WCHAR* prefix, int kind, const WCHAR* extension, BSTR* name) {
@@ -24,6 +29,7 @@ HRESULT MakeName(const WCHAR* prefix, int kind, const WCHAR* extension, BSTR* na
         // Time and tick count are written as signed 32-bit numbers.
         const auto seconds = static_cast<LONG>(static_cast<long long>(std::time(nullptr)));
         const auto ticks = static_cast<LONG>(GetTickCount());
+        const std::lock_guard lock(gNameLock);
         ScopedHeapText text;
         FormatText(text.Get(), u"ZR%s_%s_%ld_%ld_%d.%s", prefix, kKindLetters[kind], seconds,
                    ticks, gNameCounter, extension);

@@ -14,7 +14,8 @@ inline constexpr int kPartKindResourceDictionary = 3;  // "RD"
 inline constexpr int kPartKindGlyphPart = 4;      // "GP"
 
 // A new BSTR. No prefix or out: E_POINTER; a kind outside 0..4: E_INVALIDARG.
-// The process-wide counter (from 1) goes up only when a name was made.
+// The process-wide counter (from 1) goes up only when a name was made. Safe
+// to call on several threads at once.
 HRESULT MakeUniquePartName(const WCHAR* prefix, int kind, BSTR* name) noexcept;
 
 // The same with the given extension in place of "xml", sharing the counter.

@@ -1,5 +1,6 @@
 #include "framework/xps_filter.h"
 
+#include "framework/bstr_holder.h"
 #include "framework/stream_writers.h"
 #include "framework/xd_exception.h"
 #include "win/security.h"
@@ -10,24 +11,6 @@ namespace xps {
 namespace {
 
 constexpr HRESULT kPrintCancelled = HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED);
-
-// A property read from the property bag, cleared when it goes out of scope.
-class PropertyValue {
-public:
-    PropertyValue() { VariantInit(&value_); }
-    ~PropertyValue() { VariantClear(&value_); }
-    PropertyValue(const PropertyValue&) = delete;
-    PropertyValue& operator=(const PropertyValue&) = delete;
-
-    HRESULT Read(IPrintPipelinePropertyBag* bag, const WCHAR* name) {
-        VariantClear(&value_);
-        return bag->GetProperty(name, &value_);
-    }
-    const VARIANT& Get() const { return value_; }
-
-private:
-    VARIANT value_;
-};
 
 // Leaves the apartment on every path out of StartOperation that entered it.
 class ApartmentScope {
@@ -48,8 +31,8 @@ private:
 // "PrinterHandle" and "UserSecurityToken").
 HRESULT ReadHandleProperty(IPrintPipelinePropertyBag* bag, const WCHAR* name, HANDLE* value) {
     *value = nullptr;
-    PropertyValue property;
-    const HRESULT hr = property.Read(bag, name);
+    VariantHolder property;
+    const HRESULT hr = bag->GetProperty(name, &property);
     if (FAILED(hr)) return hr;
     if (property.Get().vt != VT_BYREF) return DISP_E_TYPEMISMATCH;
     *value = property.Get().byref;
@@ -57,8 +40,8 @@ HRESULT ReadHandleProperty(IPrintPipelinePropertyBag* bag, const WCHAR* name, HA
 }
 
 HRESULT ReadJobIdProperty(IPrintPipelinePropertyBag* bag, DWORD* jobId) {
-    PropertyValue property;
-    const HRESULT hr = property.Read(bag, u"PrintJobId");
+    VariantHolder property;
+    const HRESULT hr = bag->GetProperty(u"PrintJobId", &property);
     if (FAILED(hr)) return hr;
     if (property.Get().vt != VT_UI4) return DISP_E_TYPEMISMATCH;
     *jobId = property.Get().ulVal;
@@ -200,11 +183,11 @@ HRESULT XpsFilter::LoadUserPrintTicket() {
     IPrintPipelinePropertyBag* bag = PropertyBag();
     if (!bag) return E_PENDING;
 
-    PropertyValue userTicket;
-    HRESULT hr = userTicket.Read(bag, u"PerUserPrintTicket");
+    VariantHolder userTicket;
+    HRESULT hr = bag->GetProperty(u"PerUserPrintTicket", &userTicket);
     if (FAILED(hr)) return hr;
-    PropertyValue printerName;
-    hr = printerName.Read(bag, u"PrinterName");
+    VariantHolder printerName;
+    hr = bag->GetProperty(u"PrinterName", &printerName);
     if (FAILED(hr)) return hr;
 
     const VARIANT& ticketValue = userTicket.Get();

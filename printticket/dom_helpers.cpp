@@ -1,6 +1,6 @@
 #include "printticket/dom_helpers.h"
 
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 
 namespace xps {
 
@@ -10,6 +10,22 @@ namespace {
 bool MakeBstr(std::u16string_view text, BstrHolder& holder) {
     holder = BstrHolder(text);
     return !holder.IsNull();
+}
+
+// createNode of an element or an attribute with a qualified name and a
+// namespace (empty for none).
+HRESULT CreateNamedNode(IXMLDOMDocument* document, DOMNodeType kind, std::u16string_view qualifiedName,
+                        std::u16string_view namespaceUri, CComPtr<IXMLDOMNode>& node) {
+    BstrHolder name, uri;
+    if (!MakeBstr(qualifiedName, name) || !MakeBstr(namespaceUri, uri)) return E_OUTOFMEMORY;
+    VARIANT type;
+    VariantInit(&type);
+    type.vt = VT_I4;
+    type.lVal = kind;
+    node = nullptr;
+    const HRESULT hr = document->createNode(type, name.Get(), uri.Get(), &node);
+    if (FAILED(hr)) return hr;
+    return node ? S_OK : E_FAIL;
 }
 
 }  // namespace
@@ -117,16 +133,9 @@ HRESULT CreateElement(IXMLDOMDocument* document, std::u16string_view qualifiedNa
     if (!element) return E_POINTER;
     *element = nullptr;
     if (!document || qualifiedName.empty()) return E_INVALIDARG;
-    BstrHolder name, uri;
-    if (!MakeBstr(qualifiedName, name) || !MakeBstr(namespaceUri, uri)) return E_OUTOFMEMORY;
-    VARIANT type;
-    VariantInit(&type);
-    type.vt = VT_I4;
-    type.lVal = NODE_ELEMENT;
     CComPtr<IXMLDOMNode> node;
-    const HRESULT hr = document->createNode(type, name.Get(), uri.Get(), &node);
+    const HRESULT hr = CreateNamedNode(document, NODE_ELEMENT, qualifiedName, namespaceUri, node);
     if (FAILED(hr)) return hr;
-    if (!node) return E_FAIL;
     return node->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(element));
 }
 
@@ -139,22 +148,15 @@ HRESULT SetAttribute(IXMLDOMDocument* document, IXMLDOMElement* element,
                      std::u16string_view qualifiedName, std::u16string_view namespaceUri,
                      std::u16string_view value) {
     if (!document || !element || qualifiedName.empty()) return E_INVALIDARG;
-    BstrHolder name, uri;
-    if (!MakeBstr(qualifiedName, name) || !MakeBstr(namespaceUri, uri)) return E_OUTOFMEMORY;
-    VARIANT type;
-    VariantInit(&type);
-    type.vt = VT_I4;
-    type.lVal = NODE_ATTRIBUTE;
     CComPtr<IXMLDOMNode> node;
-    HRESULT hr = document->createNode(type, name.Get(), uri.Get(), &node);
+    HRESULT hr = CreateNamedNode(document, NODE_ATTRIBUTE, qualifiedName, namespaceUri, node);
     if (FAILED(hr)) return hr;
     CComPtr<IXMLDOMAttribute> attribute;
     hr = node.QueryInterface(&attribute);
     if (FAILED(hr)) return hr;
     VariantHolder text;
-    text.Get().bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
-    if (!text.Get().bstrVal) return E_OUTOFMEMORY;
-    text.Get().vt = VT_BSTR;
+    hr = text.SetString(value);
+    if (FAILED(hr)) return hr;
     hr = attribute->put_value(text.Get());
     if (FAILED(hr)) return hr;
     CComPtr<IXMLDOMAttribute> replaced;

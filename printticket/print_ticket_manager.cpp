@@ -2,7 +2,7 @@
 
 #include "framework/part_stream_adapters.h"
 #include "framework/xd_exception.h"
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 #include "printticket/print_ticket_reader.h"
 #include "printticket/ticket_documents.h"
 #include "printticket/ticket_merge.h"
@@ -15,9 +15,8 @@ constexpr HRESULT kNoTicket = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 
 bool IsTicketLevel(LONG level) { return level >= kPageTicketLevel && level <= kSequenceTicketLevel; }
 
-// A new document loaded from the ticket part's content.
-HRESULT LoadTicketPart(IPartPrintTicket* ticketPart, bool preserveWhiteSpace,
-                       IXMLDOMDocument2** document) {
+// A new document loaded from the ticket part's content, white space kept.
+HRESULT LoadTicketPart(IPartPrintTicket* ticketPart, IXMLDOMDocument2** document) {
     *document = nullptr;
     CComPtr<IXMLDOMDocument2> loaded;
     HRESULT hr = CreateTicketDocument(&loaded);
@@ -28,10 +27,8 @@ HRESULT LoadTicketPart(IPartPrintTicket* ticketPart, bool preserveWhiteSpace,
     CComPtr<ISequentialStream> source;
     hr = CreateSequentialStreamAdapter(content, &source);
     if (FAILED(hr)) return hr;
-    if (preserveWhiteSpace) {
-        hr = loaded->put_preserveWhiteSpace(VARIANT_TRUE);
-        if (FAILED(hr)) return hr;
-    }
+    hr = loaded->put_preserveWhiteSpace(VARIANT_TRUE);
+    if (FAILED(hr)) return hr;
     hr = LoadTicketDocument(loaded, source);
     if (FAILED(hr)) return hr;
     *document = loaded.Detach();
@@ -97,7 +94,9 @@ HRESULT PrintTicketManager::MergeLevel(LONG level, Part* part) {
             hr = KeepPartPrintTicket(ticketPart, &delta);
             if (FAILED(hr)) return hr;
             deltaTickets_[level] = delta;
-            return LoadPartPrintTicket(level, ticketPart);
+            // The merge parses its own serialisation of the delta, which drops
+            // the kept white space again: the part is read once.
+            return MergeOverLevelAbove(level, delta);
         }
         if (hr != kNoTicket && FAILED(hr)) return hr;
         // No ticket of its own: the part has no delta, and the level gets a
@@ -109,14 +108,7 @@ HRESULT PrintTicketManager::MergeLevel(LONG level, Part* part) {
 }
 
 HRESULT PrintTicketManager::KeepPartPrintTicket(IPartPrintTicket* ticketPart, IXMLDOMDocument2** document) {
-    return LoadTicketPart(ticketPart, true, document);
-}
-
-HRESULT PrintTicketManager::LoadPartPrintTicket(LONG level, IPartPrintTicket* ticketPart) {
-    CComPtr<IXMLDOMDocument2> delta;
-    const HRESULT hr = LoadTicketPart(ticketPart, false, &delta);
-    if (FAILED(hr)) return hr;
-    return MergeOverLevelAbove(level, delta);
+    return LoadTicketPart(ticketPart, document);
 }
 
 HRESULT PrintTicketManager::MergeOverLevelAbove(LONG level, IXMLDOMDocument2* delta) {

@@ -49,7 +49,6 @@ private:
     template <class Part>
     HRESULT MergeLevel(LONG level, Part* part);
     HRESULT KeepPartPrintTicket(IPartPrintTicket* ticketPart, IXMLDOMDocument2** document);
-    HRESULT LoadPartPrintTicket(LONG level, IPartPrintTicket* ticketPart);
     HRESULT MergeOverLevelAbove(LONG level, IXMLDOMDocument2* delta);
 
     CComPtr<IXMLDOMDocument2> userTicket_;

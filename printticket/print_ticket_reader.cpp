@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "framework/xd_exception.h"
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 #include "printticket/dom_helpers.h"
 #include "printticket/private_namespaces.h"
 #include "printticket/schema_element.h"
@@ -18,19 +18,11 @@ constexpr HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 
 bool IsEmpty(const WCHAR* text) { return !text || !*text; }
 
-BSTR MakeBstrOrThrow(std::u16string_view text) {
-    BSTR value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-    if (!value) throw CXDException(E_OUTOFMEMORY);
-    return value;
-}
-
 HRESULT SetStringProperty(IXMLDOMDocument2* document, std::u16string_view name,
                           std::u16string_view value) {
     BstrHolder propertyName(name);
     VariantHolder propertyValue;
-    propertyValue.Get().bstrVal = SysAllocStringLen(value.data(), static_cast<UINT>(value.size()));
-    if (propertyName.IsNull() || !propertyValue.Get().bstrVal) return E_OUTOFMEMORY;
-    propertyValue.Get().vt = VT_BSTR;
+    if (propertyName.IsNull() || FAILED(propertyValue.SetString(value))) return E_OUTOFMEMORY;
     return document->setProperty(propertyName.Get(), propertyValue.Get());
 }
 
@@ -59,27 +51,32 @@ LONG ParseTicketInteger(std::u16string_view text) {
 
 PrintTicketReader::PrintTicketReader(IXMLDOMDocument2* document) : document_(document) {
     if (!document_) throw CXDException(E_PENDING);
-    rootName_ = kPrintTicketElement;
     ThrowIfFailed(SetStringProperty(document_, u"SelectionLanguage", u"XPath"));
     ThrowIfFailed(SetSelectionNamespace(kFrameworkSelectionPrefix));
 
-    ThrowIfFailed(FindNamespacePrefix(kPrintSchemaFrameworkUri, prefixes_.psf));
-    ThrowIfFailed(FindNamespacePrefix(DevmodeNamespaceUri(), prefixes_.devmode));
-    ThrowIfFailed(FindNamespacePrefix(kXmlSchemaInstanceUri, prefixes_.xsi));
-    ThrowIfFailed(FindNamespacePrefix(kXmlSchemaUri, prefixes_.xsd));
-    ThrowIfFailed(FindNamespacePrefix(VelmoraNamespaceUri(), prefixes_.velmora));
-    ThrowIfFailed(FindNamespacePrefix(kPrintSchemaKeywordsUri, prefixes_.psk));
+    // The root and its declarations are read once for all six prefixes: a
+    // reader is built for every ticket a filter looks at.
+    CComPtr<IXMLDOMElement> root;
+    ThrowIfFailed(SelectRoot(&root));
+    std::vector<AttributeText> declarations;
+    ThrowIfFailed(ReadAttributes(root, declarations));
+    ThrowIfFailed(FindNamespacePrefix(declarations, kPrintSchemaFrameworkUri, prefixes_.psf));
+    ThrowIfFailed(FindNamespacePrefix(declarations, DevmodeNamespaceUri(), prefixes_.devmode));
+    ThrowIfFailed(FindNamespacePrefix(declarations, kXmlSchemaInstanceUri, prefixes_.xsi));
+    ThrowIfFailed(FindNamespacePrefix(declarations, kXmlSchemaUri, prefixes_.xsd));
+    ThrowIfFailed(FindNamespacePrefix(declarations, VelmoraNamespaceUri(), prefixes_.velmora));
+    ThrowIfFailed(FindNamespacePrefix(declarations, kPrintSchemaKeywordsUri, prefixes_.psk));
 
-    if (prefixes_.velmora.empty()) {
-        const std::u16string prefix(kVelmoraPrefixName);
-        ThrowIfFailed(DeclareNamespace(prefix.c_str(), VelmoraNamespaceUri().c_str()));
-        prefixes_.velmora = prefix + u':';
-    }
-    if (prefixes_.devmode.empty()) {
-        const std::u16string prefix(kDevmodePrefixName);
-        ThrowIfFailed(DeclareNamespace(prefix.c_str(), DevmodeNamespaceUri().c_str()));
-        prefixes_.devmode = prefix + u':';
-    }
+    const auto declare = [&](std::u16string_view prefixName, const std::u16string& uri,
+                             std::u16string& prefix) {
+        std::u16string declaration(kXmlnsPrefix);
+        declaration += prefixName;
+        ThrowIfFailed(xps::SetAttribute(document_, root, declaration, uri));
+        prefix = prefixName;
+        prefix += u':';
+    };
+    if (prefixes_.velmora.empty()) declare(kVelmoraPrefixName, VelmoraNamespaceUri(), prefixes_.velmora);
+    if (prefixes_.devmode.empty()) declare(kDevmodePrefixName, DevmodeNamespaceUri(), prefixes_.devmode);
 
     // From here on expressions use the ticket's own framework prefix.
     if (prefixes_.psf.size() < 2 || prefixes_.psf.back() != u':') throw CXDException(E_FAIL);
@@ -104,7 +101,7 @@ HRESULT PrintTicketReader::SelectRoot(IXMLDOMElement** root) {
     std::u16string path = u"//";
     path += selectionPrefix_;
     path += u':';
-    path += rootName_;
+    path += kPrintTicketElement;
     CComPtr<IXMLDOMNode> node;
     const HRESULT hr = SelectSingleNode(path.c_str(), &node);
     if (FAILED(hr)) return hr;
@@ -112,15 +109,10 @@ HRESULT PrintTicketReader::SelectRoot(IXMLDOMElement** root) {
     return node->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(root));
 }
 
-HRESULT PrintTicketReader::FindNamespacePrefix(std::u16string_view namespaceUri,
+HRESULT PrintTicketReader::FindNamespacePrefix(const std::vector<AttributeText>& attributes,
+                                               std::u16string_view namespaceUri,
                                                std::u16string& prefix) {
     prefix.clear();
-    CComPtr<IXMLDOMElement> root;
-    HRESULT hr = SelectRoot(&root);
-    if (FAILED(hr)) return hr;
-    std::vector<AttributeText> attributes;
-    hr = ReadAttributes(root, attributes);
-    if (FAILED(hr)) return hr;
     for (const AttributeText& attribute : attributes) {
         if (attribute.value != namespaceUri) continue;
         // A default declaration gives no prefix; a prefixed one may follow.
@@ -149,7 +141,7 @@ HRESULT PrintTicketReader::SelectText(const std::u16string& path, bool nameOrTex
     }
     hr = xps::StripPrivatePrefix(prefixes_.devmode, text);
     if (FAILED(hr)) return hr;
-    *option = MakeBstrOrThrow(text);
+    *option = AllocBstrOrThrow(text);
     return S_OK;
 }
 
@@ -232,7 +224,7 @@ HRESULT PrintTicketReader::GetParameterValue(const WCHAR* path, BSTR* value) {
         std::u16string text;
         const HRESULT hr = FindParameterValue(path, text);
         if (hr != S_OK) return hr;
-        if (!text.empty()) *value = MakeBstrOrThrow(text);
+        if (!text.empty()) *value = AllocBstrOrThrow(text);
         return S_OK;
     });
 }
@@ -278,10 +270,10 @@ HRESULT PrintTicketReader::GetPropertyValue(const WCHAR* propertyName, BSTR* val
 HRESULT PrintTicketReader::StripPrivatePrefix(BSTR* text) const {
     if (!text) return E_POINTER;
     return CallNoThrow([&] {
-        std::u16string value(*text ? *text : u"", SysStringLen(*text));
+        std::u16string value(BstrView(*text));
         const HRESULT hr = xps::StripPrivatePrefix(prefixes_.devmode, value);
         if (FAILED(hr)) return hr;
-        BSTR stripped = MakeBstrOrThrow(value);
+        BSTR stripped = AllocBstrOrThrow(value);
         SysFreeString(*text);
         *text = stripped;
         return S_OK;
@@ -291,9 +283,9 @@ HRESULT PrintTicketReader::StripPrivatePrefix(BSTR* text) const {
 HRESULT PrintTicketReader::StripNamespacePrefix(BSTR* text) const {
     if (!text) return E_POINTER;
     return CallNoThrow([&] {
-        std::u16string value(*text ? *text : u"", SysStringLen(*text));
+        std::u16string value(BstrView(*text));
         xps::StripNamespacePrefix(value);
-        BSTR stripped = MakeBstrOrThrow(value);
+        BSTR stripped = AllocBstrOrThrow(value);
         SysFreeString(*text);
         *text = stripped;
         return S_OK;
@@ -336,7 +328,7 @@ HRESULT PrintTicketReader::GetAttributeText(IXMLDOMNode* node, const WCHAR* attr
         std::u16string value;
         const HRESULT hr = xps::GetAttributeText(node, attributeName, value);
         if (hr != S_OK) return hr;
-        *text = MakeBstrOrThrow(value);
+        *text = AllocBstrOrThrow(value);
         return S_OK;
     });
 }

@@ -6,7 +6,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "printticket/dom_helpers.h"
 #include "printticket/namespace_kind.h"
 #include "win/msxml6.h"
 
@@ -74,12 +76,14 @@ public:
 private:
     HRESULT SetSelectionNamespace(std::u16string_view prefix);
     HRESULT SelectRoot(IXMLDOMElement** root);
-    HRESULT FindNamespacePrefix(std::u16string_view namespaceUri, std::u16string& prefix);
+    // The prefix that the root's attributes declare for the namespace: empty
+    // when none does; a non-declaration attribute holding it: E_FAIL.
+    static HRESULT FindNamespacePrefix(const std::vector<AttributeText>& attributes,
+                                       std::u16string_view namespaceUri, std::u16string& prefix);
     HRESULT SelectText(const std::u16string& path, bool nameOrText, BSTR* option);
     HRESULT FindParameterValue(const std::u16string& path, std::u16string& value);
 
     CComPtr<IXMLDOMDocument2> document_;
-    std::u16string rootName_;
     TicketPrefixes prefixes_;
     // The prefix that "SelectionNamespaces" binds to the framework namespace.
     std::u16string selectionPrefix_;

@@ -1,6 +1,6 @@
 #include "printticket/schema_element.h"
 
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 #include "printticket/private_namespaces.h"
 
 namespace xps {

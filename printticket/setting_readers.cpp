@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "framework/xd_exception.h"
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 
 namespace xps {
 
@@ -12,12 +12,7 @@ namespace {
 
 constexpr HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 
-BSTR CopyBstr(BSTR text) {
-    if (!text) return nullptr;
-    BSTR copy = SysAllocStringLen(text, SysStringLen(text));
-    if (!copy) ThrowHResult(E_OUTOFMEMORY);
-    return copy;
-}
+BSTR CopyBstr(BSTR text) { return text ? AllocBstrOrThrow(BstrView(text)) : nullptr; }
 
 void ReplaceBstr(BSTR& field, BSTR value) {
     SysFreeString(std::exchange(field, value));

@@ -5,7 +5,7 @@
 #include "framework/heap_text.h"
 #include "framework/stream_writers.h"
 #include "framework/xd_exception.h"
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 
 namespace xps {
 

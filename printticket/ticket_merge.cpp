@@ -3,7 +3,6 @@
 #include <string>
 
 #include "framework/xd_exception.h"
-#include "printticket/bstr_holder.h"
 #include "printticket/dom_helpers.h"
 #include "printticket/namespace_normalization.h"
 #include "printticket/schema_element.h"

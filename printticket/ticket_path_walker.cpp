@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/xd_exception.h"
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 #include "printticket/dom_helpers.h"
 #include "printticket/schema_namespaces.h"
 #include "printticket/ticket_status.h"
@@ -128,19 +128,6 @@ HRESULT TicketPathWalker::AppendPathStep(std::u16string_view name, SchemaElement
         JoinStep(path, step);
         return S_OK;
     });
-}
-
-HRESULT TicketPathWalker::GetNameAttribute(IXMLDOMNode* element, VARIANT* name) {
-    if (!element || !name) return E_POINTER;
-    VariantInit(name);
-    name->vt = VT_NULL;
-    CComPtr<IXMLDOMElement> asElement;
-    HRESULT hr = element->QueryInterface(IID_IXMLDOMElement, reinterpret_cast<void**>(&asElement));
-    if (FAILED(hr)) return hr;
-    BstrHolder attribute(kNameAttribute);
-    if (attribute.IsNull()) return E_OUTOFMEMORY;
-    hr = asElement->getAttribute(attribute.Get(), name);
-    return FAILED(hr) ? hr : S_OK;
 }
 
 HRESULT TicketPathWalker::GetValueAndType(IXMLDOMNode* element, std::u16string& text, VARIANT* type) {
@@ -278,11 +265,23 @@ HRESULT TicketPathWalker::PlaceUnmatchedElement(IXMLDOMNode* deltaElement, Schem
     CComPtr<IXMLDOMNode> baseParent;
     HRESULT answer = NodeExistsAtPath(parentPath, &baseParent);
     if (answer != kTicketNodeFound) return answer;
+    CComPtr<IXMLDOMNode> deltaParent;
+    HRESULT hr = deltaElement->get_parentNode(&deltaParent);
+    if (FAILED(hr)) return hr;
+    const SchemaElementKind parentKind = GetSchemaElementKind(deltaParent);
+    if (kind == SchemaElementKind::Value) {
+        // A scored property holds a Value or a ParameterRef, not both.
+        if (parentKind == SchemaElementKind::ScoredProperty) {
+            hr = RemoveChildOfKind(baseParent, SchemaElementKind::ParameterRef);
+            if (FAILED(hr)) return hr;
+        }
+        return CopyTicketNode(deltaElement, baseParent);
+    }
     if (kind != SchemaElementKind::Option && kind != SchemaElementKind::ParameterRef)
         return CopyTicketNode(deltaElement, baseParent);
 
     std::u16string unnamedPath = parentPath;
-    HRESULT hr = AppendPathStep(std::u16string_view{}, kind, unnamedPath);
+    hr = AppendPathStep(std::u16string_view{}, kind, unnamedPath);
     if (FAILED(hr)) return hr;
     CComPtr<IXMLDOMNode> replaced;
     answer = NodeExistsAtPath(unnamedPath, &replaced);
@@ -297,26 +296,26 @@ HRESULT TicketPathWalker::PlaceUnmatchedElement(IXMLDOMNode* deltaElement, Schem
     // (or ScoredProperty) the delta's choice is added to it: copying the whole
     // parent instead would leave two elements of one name, and lookups would
     // keep reading the first, stale one.
-    CComPtr<IXMLDOMNode> deltaParent;
-    hr = deltaElement->get_parentNode(&deltaParent);
-    if (FAILED(hr)) return hr;
-    const SchemaElementKind parentKind = GetSchemaElementKind(deltaParent);
     if (kind == SchemaElementKind::Option && parentKind == SchemaElementKind::Feature)
         return CopyTicketNode(deltaElement, baseParent);
     if (kind == SchemaElementKind::ParameterRef && parentKind == SchemaElementKind::ScoredProperty) {
-        // A scored property holds a Value or a ParameterRef, not both.
-        BstrHolder valuePath(FrameworkPrefix() + std::u16string(kValueElement));
-        if (valuePath.IsNull()) return E_OUTOFMEMORY;
-        CComPtr<IXMLDOMNode> oldValue;
-        hr = baseParent->selectSingleNode(valuePath.Get(), &oldValue);
+        // As for a Value above: the ParameterRef takes the Value's place.
+        hr = RemoveChildOfKind(baseParent, SchemaElementKind::Value);
         if (FAILED(hr)) return hr;
-        if (oldValue) {
-            hr = xps::RemoveNode(oldValue);
-            if (FAILED(hr)) return hr;
-        }
         return CopyTicketNode(deltaElement, baseParent);
     }
     return kTicketNodeNotFound;
+}
+
+// Removes the element's first child of that kind (in this document's
+// framework namespace), if it has one.
+HRESULT TicketPathWalker::RemoveChildOfKind(IXMLDOMNode* element, SchemaElementKind kind) {
+    BstrHolder childPath(FrameworkPrefix() + std::u16string(SchemaElementName(kind)));
+    if (childPath.IsNull()) return E_OUTOFMEMORY;
+    CComPtr<IXMLDOMNode> child;
+    const HRESULT hr = element->selectSingleNode(childPath.Get(), &child);
+    if (FAILED(hr)) return hr;
+    return child ? xps::RemoveNode(child) : S_OK;
 }
 
 }  // namespace xps

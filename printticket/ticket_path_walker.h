@@ -30,8 +30,6 @@ public:
     // and ScoredProperty need a name with a local part: E_INVALIDARG.
     HRESULT AppendPathStep(std::u16string_view name, SchemaElementKind kind, std::u16string& path) const;
 
-    // The element's "name" attribute: VT_BSTR, or VT_NULL when absent.
-    HRESULT GetNameAttribute(IXMLDOMNode* element, VARIANT* name);
     // The element's text and its xsi:type attribute (VT_NULL when absent).
     HRESULT GetValueAndType(IXMLDOMNode* element, std::u16string& text, VARIANT* type);
     // kTicketNodesSame or kTicketNodesDifferent for two Value elements.
@@ -53,6 +51,7 @@ public:
 private:
     HRESULT PlaceUnmatchedElement(IXMLDOMNode* deltaElement, SchemaElementKind kind,
                                   const std::u16string& parentPath);
+    HRESULT RemoveChildOfKind(IXMLDOMNode* element, SchemaElementKind kind);
 
     std::u16string optionStep_;          // //psf:Option
     std::u16string parameterRefStep_;    // //psf:ParameterRef

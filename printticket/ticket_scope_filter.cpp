@@ -9,6 +9,9 @@ namespace xps {
 
 namespace {
 
+constexpr std::u16string_view kJobMarker = u":Job";
+constexpr std::u16string_view kDocumentMarker = u":Document";
+
 bool HoldsMarkerAfterStart(std::u16string_view text, std::u16string_view marker) {
     const auto index = text.find(marker);
     return index != std::u16string_view::npos && index > 0;
@@ -21,9 +24,9 @@ TicketScopeFilter::TicketScopeFilter(IXMLDOMDocument2* document) : TicketPathWal
 TicketScopeFilter::~TicketScopeFilter() = default;
 
 bool TicketScopeFilter::IsInScope(std::u16string_view text) const {
-    if (mode_ == kScopeModeDocument) return !HoldsMarkerAfterStart(text, jobMarker_);
+    if (mode_ == kScopeModeDocument) return !HoldsMarkerAfterStart(text, kJobMarker);
     if (mode_ == kScopeModePage)
-        return !HoldsMarkerAfterStart(text, jobMarker_) && !HoldsMarkerAfterStart(text, documentMarker_);
+        return !HoldsMarkerAfterStart(text, kJobMarker) && !HoldsMarkerAfterStart(text, kDocumentMarker);
     return true;
 }
 

@@ -28,8 +28,6 @@ private:
     HRESULT FilterTicketNode(IXMLDOMNode* element);
 
     LONG mode_ = 0;
-    std::u16string jobMarker_ = u":Job";
-    std::u16string documentMarker_ = u":Document";
 };
 
 inline constexpr LONG kScopeModeDocument = 2;  // removes job content

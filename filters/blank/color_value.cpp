@@ -3,6 +3,7 @@
 #include <new>
 
 #include "filters/blank/wide_text.h"
+#include "framework/wide_space.h"
 #include "framework/xd_exception.h"
 #include "win/format.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 constexpr std::u16string_view kContextColorWord = u"contextcolor ";
 
-bool IsBlankOrComma(WCHAR c) { return c == u',' || IsWideSpace(c); }
+bool IsBlankOrComma(WCHAR c) { return c == u',' || IsWideWhiteSpace(c); }
 bool IsBlankCommaOrHash(WCHAR c) { return c == u'#' || IsBlankOrComma(c); }
 
 // The tokens of text between separators; empty tokens vanish.
@@ -42,8 +43,8 @@ bool ContainsContextColorWord(std::u16string_view text) {
 }
 
 std::u16string_view TrimBlanks(std::u16string_view text) {
-    while (!text.empty() && IsWideSpace(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsWideSpace(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsWideWhiteSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsWideWhiteSpace(text.back())) text.remove_suffix(1);
     return text;
 }
 

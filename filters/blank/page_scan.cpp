@@ -20,19 +20,34 @@ HRESULT ParseWithHandler(ISAXContentHandler* handler, const VARIANT& markup) {
     return reader->parse(markup);
 }
 
-// The part's content as the SAX reader's input.
-HRESULT OpenMarkup(IPartBase* part, CComPtr<ISequentialStream>& stream, VARIANT& markup) {
-    CComPtr<IPrintReadStream> readStream;
-    HRESULT hr = part->GetStream(&readStream);
-    if (FAILED(hr)) return hr;
-    if (!readStream) return E_FAIL;
-    hr = CreateSequentialStreamAdapter(readStream, &stream);
-    if (FAILED(hr)) return hr;
-    VariantInit(&markup);
-    markup.vt = VT_UNKNOWN;
-    markup.punkVal = stream.Get();  // not owned: the holder keeps it
-    return S_OK;
-}
+// A part's name, and its content as the SAX reader's input.
+class PartMarkup {
+public:
+    PartMarkup() { VariantInit(&input_); }
+    PartMarkup(const PartMarkup&) = delete;
+    PartMarkup& operator=(const PartMarkup&) = delete;
+
+    HRESULT Open(IPartBase* part) {
+        HRESULT hr = part->GetUri(&uri_);
+        if (FAILED(hr)) return hr;
+        CComPtr<IPrintReadStream> readStream;
+        hr = part->GetStream(&readStream);
+        if (FAILED(hr)) return hr;
+        if (!readStream) return E_FAIL;
+        hr = CreateSequentialStreamAdapter(readStream, &stream_);
+        if (FAILED(hr)) return hr;
+        input_.vt = VT_UNKNOWN;
+        input_.punkVal = stream_.Get();  // not owned: stream_ keeps it
+        return S_OK;
+    }
+    std::u16string_view Uri() const { return uri_.View(); }
+    const VARIANT& Input() const { return input_; }
+
+private:
+    BstrHolder uri_;
+    CComPtr<ISequentialStream> stream_;
+    VARIANT input_;
+};
 
 }  // namespace
 
@@ -45,7 +60,8 @@ HRESULT ScanPageMarkup(std::u16string_view pageUri, const VARIANT& markup,
         ResourceScopeStack scope(dictionaries);
         CComPtr<CPageScanner> scanner;
         scanner.Attach(CPageScanner::CreateForPage(std::u16string(pageUri), &scope, dictionaries, blank));
-        return ParseWithHandler(scanner, markup);
+        const HRESULT hr = ParseWithHandler(scanner, markup);
+        return hr == kPageDrawsStop && *blank == 0 ? S_OK : hr;
     });
 }
 
@@ -66,14 +82,10 @@ HRESULT IsPageBlank(IFixedPage* page, DocumentDictionaryMap* dictionaries, LONG*
     *blank = 1;
     if (!page || !dictionaries) return E_POINTER;
     return CallNoThrow([&] {
-        BstrHolder uri;
-        HRESULT hr = page->GetUri(&uri);
+        PartMarkup markup;
+        const HRESULT hr = markup.Open(page);
         if (FAILED(hr)) return hr;
-        CComPtr<ISequentialStream> stream;
-        VARIANT markup;
-        hr = OpenMarkup(page, stream, markup);
-        if (FAILED(hr)) return hr;
-        return ScanPageMarkup(uri.Text(), markup, dictionaries, blank);
+        return ScanPageMarkup(markup.Uri(), markup.Input(), dictionaries, blank);
     });
 }
 
@@ -81,14 +93,10 @@ HRESULT ParseDictionaryPart(IPartResourceDictionary* part, std::u16string_view u
                             DocumentDictionaryMap* dictionaries) {
     if (!part || !dictionaries) return E_POINTER;
     return CallNoThrow([&] {
-        BstrHolder partUri;
-        HRESULT hr = part->GetUri(&partUri);
+        PartMarkup markup;
+        const HRESULT hr = markup.Open(part);
         if (FAILED(hr)) return hr;
-        CComPtr<ISequentialStream> stream;
-        VARIANT markup;
-        hr = OpenMarkup(part, stream, markup);
-        if (FAILED(hr)) return hr;
-        return ParseDictionaryMarkup(partUri.Text(), uri, markup, dictionaries);
+        return ParseDictionaryMarkup(markup.Uri(), uri, markup.Input(), dictionaries);
     });
 }
 

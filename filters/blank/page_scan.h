@@ -10,9 +10,10 @@
 namespace xps {
 
 // Reads the page and sets *blank to 1 when nothing in it can leave a mark,
-// 0 otherwise. Keys of the document's dictionary parts come from dictionaries
-// (see CollectPageResourceDictionaries). No page, map or out: E_POINTER; a
-// page that cannot be read or parsed: that failure.
+// 0 otherwise; the read ends at the first element that draws. Keys of the
+// document's dictionary parts come from dictionaries (see
+// CollectPageResourceDictionaries). No page, map or out: E_POINTER; a page
+// that cannot be read or parsed before it is decided: that failure.
 HRESULT IsPageBlank(IFixedPage* page, DocumentDictionaryMap* dictionaries, LONG* blank);
 
 // Reads every resource dictionary part among the page's resources that the

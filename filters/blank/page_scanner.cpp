@@ -99,7 +99,7 @@ HRESULT CPageScanner::StartElement(std::u16string_view name, ISAXAttributes* att
 
     // A page is decided by its first drawing element; a dictionary part is
     // read to its end so that every key is judged.
-    if (!dictionaryMode_ && *blankTarget_ == 0) return S_OK;
+    if (!dictionaryMode_ && *blankTarget_ == 0) return kPageDrawsStop;
 
     // A dictionary inside a keyed resource belongs to that resource: its
     // content is judged as part of it.
@@ -196,6 +196,7 @@ HRESULT CPageScanner::CheckElementAttributes(ISAXAttributes* attributes, int cou
             keyInvisible_ = false;
         } else {
             *blankTarget_ = 0;
+            if (!dictionaryMode_) return kPageDrawsStop;
         }
     }
     return S_OK;

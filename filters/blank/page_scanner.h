@@ -14,11 +14,18 @@
 
 namespace xps {
 
+// What a page-mode handler returns once an element outside every keyed
+// resource draws: nothing later in the page can make it blank again, so the
+// parse ends there rather than read the rest of the page. The caller takes it
+// for success when the target reads 0.
+inline constexpr HRESULT kPageDrawsStop = E_ABORT;
+
 class CPageScanner final : public MarkupWriter {
 public:
     // Page mode: reads the page named pageUri. blankTarget is set to 0 once an
-    // element outside every keyed resource draws. Throws CXDException:
-    // E_POINTER without a scope, dictionaries or target.
+    // element outside every keyed resource draws, and the handler then
+    // answers kPageDrawsStop. Throws CXDException: E_POINTER without a scope,
+    // dictionaries or target.
     static CPageScanner* CreateForPage(std::u16string pageUri, ResourceScopeStack* scope,
                                        DocumentDictionaryMap* dictionaries, LONG* blankTarget);
     // Dictionary mode: reads a resource dictionary part and stores its keys in

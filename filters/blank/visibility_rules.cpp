@@ -4,6 +4,7 @@
 
 #include "filters/blank/color_value.h"
 #include "filters/blank/wide_text.h"
+#include "framework/wide_space.h"
 
 namespace xps {
 
@@ -49,7 +50,7 @@ HRESULT IsBlankUnicodeString(std::u16string_view element, std::u16string_view at
     if (element.empty() || attribute.empty() || value.empty()) return E_INVALIDARG;
     if (element != u"Glyphs" || attribute != u"UnicodeString") return S_OK;
     for (WCHAR c : value) {
-        if (!IsWideSpace(c) || c == 0x200B || c == 0x0085) return S_OK;
+        if (!IsWideWhiteSpace(c) || c == 0x200B || c == 0x0085) return S_OK;
     }
     *flag = TRUE;
     return S_OK;

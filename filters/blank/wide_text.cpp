@@ -4,26 +4,9 @@
 #include <cmath>
 #include <string>
 
+#include "framework/wide_space.h"
+
 namespace xps {
-
-bool IsWideSpace(WCHAR c) noexcept {
-    if (c >= 0x09 && c <= 0x0D) return true;
-    switch (c) {
-        case 0x0020:
-        case 0x0085:
-        case 0x00A0:
-        case 0x1680:
-        case 0x2028:
-        case 0x2029:
-        case 0x202F:
-        case 0x205F:
-        case 0x3000:
-            return true;
-        default:
-            return c >= 0x2000 && c <= 0x200B;
-    }
-}
-
 namespace {
 
 bool IsHexDigit(WCHAR c) noexcept {
@@ -50,16 +33,23 @@ bool CanBePartOfNumber(WCHAR c) noexcept {
     }
 }
 
-}  // namespace
-
-double ReadWideDouble(std::u16string_view text) noexcept {
+// Where a number starts: after leading white space and one sign.
+size_t SkipSpaceAndSign(std::u16string_view text, bool& negative) noexcept {
     size_t at = 0;
-    while (at < text.size() && IsWideSpace(text[at])) ++at;
-    bool negative = false;
+    while (at < text.size() && IsWideWhiteSpace(text[at])) ++at;
+    negative = false;
     if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
         negative = text[at] == u'-';
         ++at;
     }
+    return at;
+}
+
+}  // namespace
+
+double ReadWideDouble(std::u16string_view text) noexcept {
+    bool negative = false;
+    const size_t at = SkipSpaceAndSign(text, negative);
     // A second sign is not part of the number ("+-1" reads as 0).
     if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) return 0.0;
 
@@ -93,13 +83,8 @@ double ReadWideDouble(std::u16string_view text) noexcept {
 }
 
 LONG ReadWideHex(std::u16string_view text) noexcept {
-    size_t at = 0;
-    while (at < text.size() && IsWideSpace(text[at])) ++at;
     bool negative = false;
-    if (at < text.size() && (text[at] == u'+' || text[at] == u'-')) {
-        negative = text[at] == u'-';
-        ++at;
-    }
+    size_t at = SkipSpaceAndSign(text, negative);
     if (at + 2 < text.size() && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X') &&
         IsHexDigit(text[at + 2]))
         at += 2;

@@ -1,6 +1,7 @@
-// Character classes and number readers for attribute values of page markup.
-// They follow the platform's wide-character runtime rules so that a value reads
-// the same here as in any other filter, whatever the process locale.
+// Number readers for attribute values of page markup. They follow the
+// platform's wide-character runtime rules so that a value reads the same here
+// as in any other filter, whatever the process locale; white space is the
+// framework's IsWideWhiteSpace.
 #pragma once
 
 #include <string_view>
@@ -8,11 +9,6 @@
 #include "win/types.h"
 
 namespace xps {
-
-// White space as the platform's wide-character classification sees it: the
-// ASCII controls TAB to CR, the space, and the Unicode space characters
-// (including U+0085 and U+200B, which the blank-text test treats apart).
-bool IsWideSpace(WCHAR c) noexcept;
 
 // The longest decimal number at the start of text, after leading white space,
 // read in the C locale ("1.5e2", "-0", "inf"); text without one reads as 0.

@@ -24,10 +24,18 @@ struct LoadedTicket {
     BstrHolder partName;
 };
 
-HRESULT LoadTicket(IPartPrintTicket* ticketPart, LoadedTicket& ticket) {
-    HRESULT hr = cleanup::LoadTicketPartDocument(ticketPart, &ticket.document);
+// Loads the part's own ticket and names its new part. S_FALSE: the part has
+// no ticket, and nothing is loaded.
+template <class Part>
+HRESULT LoadOwnTicket(Part* part, LoadedTicket& ticket) {
+    CComPtr<IPartPrintTicket> ticketPart;
+    HRESULT hr = part->GetPrintTicket(&ticketPart);
+    if (hr == kNotFound) return S_FALSE;
     if (FAILED(hr)) return hr;
-    return MakeUniquePartName(kPartNamePrefix, kPartKindPrintTicket, &ticket.partName);
+    if (!ticketPart) return E_POINTER;
+    hr = cleanup::LoadTicketPartDocument(ticketPart, &ticket.document);
+    if (SUCCEEDED(hr)) hr = MakeUniquePartName(kPartNamePrefix, kPartKindPrintTicket, &ticket.partName);
+    return FAILED(hr) ? hr : S_OK;
 }
 
 }  // namespace
@@ -55,15 +63,10 @@ HRESULT CleanupFilter::CleanSequence(IFixedDocumentSequence* sequence) {
     }
     if (enabled_ != 1) return Consumer()->SendFixedDocumentSequence(sequence);
 
-    CComPtr<IPartPrintTicket> ticketPart;
-    hr = sequence->GetPrintTicket(&ticketPart);
-    if (hr == kNotFound) return Consumer()->SendFixedDocumentSequence(sequence);
-    if (FAILED(hr)) return hr;
-    if (!ticketPart) return E_POINTER;
-
     LoadedTicket ticket;
-    hr = LoadTicket(ticketPart, ticket);
+    hr = LoadOwnTicket(sequence, ticket);
     if (FAILED(hr)) return hr;
+    if (hr == S_FALSE) return Consumer()->SendFixedDocumentSequence(sequence);
     {
         PrintTicketReader reader(ticket.document);
         // Read before the removal, which takes these features with it.
@@ -123,15 +126,10 @@ HRESULT CleanupFilter::CleanPart(Part* part, Write&& writeTicket) {
     };
     if (enabled_ != 1) return send();
     return CallNoThrow([&]() -> HRESULT {
-        CComPtr<IPartPrintTicket> ticketPart;
-        HRESULT hr = part->GetPrintTicket(&ticketPart);
-        if (hr == kNotFound) return send();
-        if (FAILED(hr)) return hr;
-        if (!ticketPart) return E_POINTER;
-
         LoadedTicket ticket;
-        hr = LoadTicket(ticketPart, ticket);
+        HRESULT hr = LoadOwnTicket(part, ticket);
         if (FAILED(hr)) return hr;
+        if (hr == S_FALSE) return send();
         {
             PrintTicketReader reader(ticket.document);
             hr = cleanup::RemovePrivateFeatures(reader);

@@ -38,16 +38,21 @@ class NodesAtPath final : public MatchingNodes {
 public:
     NodesAtPath(PrintTicketReader& reader, std::u16string path) : reader_(reader), path_(std::move(path)) {}
 
-    HRESULT Count(LONG* count) override {
-        *count = 0;
+    HRESULT SelectAll(std::vector<CComPtr<IXMLDOMNode>>& nodes) override {
+        nodes.clear();
         BstrHolder query{std::u16string_view(path_)};
         if (query.IsNull()) return E_OUTOFMEMORY;
         CComPtr<IXMLDOMNodeList> list;
-        const HRESULT hr = reader_.Document()->selectNodes(query.Get(), &list);
-        if (FAILED(hr)) return hr;
-        return list ? list->get_length(count) : S_OK;
+        HRESULT hr = reader_.Document()->selectNodes(query.Get(), &list);
+        if (FAILED(hr) || !list) return hr;
+        for (;;) {
+            CComPtr<IXMLDOMNode> node;
+            hr = list->nextNode(&node);
+            if (FAILED(hr)) return hr;
+            if (!node) return S_OK;
+            nodes.push_back(node);
+        }
     }
-    HRESULT SelectFirst(IXMLDOMNode** node) override { return reader_.SelectSingleNode(path_.c_str(), node); }
     HRESULT Remove(IXMLDOMNode* node) override { return reader_.RemoveNode(node); }
 
 private:
@@ -99,20 +104,21 @@ HRESULT BuildPropertyPrefixQuery(std::u16string_view frameworkPrefix, std::u16st
 HRESULT RemoveAllMatches(MatchingNodes& nodes, bool* removedAny) {
     if (!removedAny) return E_POINTER;
     *removedAny = false;
-    LONG matches = 0;
-    HRESULT hr = nodes.Count(&matches);
+    std::vector<CComPtr<IXMLDOMNode>> matches;
+    HRESULT hr = nodes.SelectAll(matches);
     if (FAILED(hr)) return hr;
-    for (LONG round = 0;; ++round) {
-        CComPtr<IXMLDOMNode> node;
-        hr = nodes.SelectFirst(&node);
-        if (FAILED(hr)) return hr;
-        if (hr == S_FALSE || !node) return S_OK;
-        if (round >= matches) return E_FAIL;  // a node stayed that was said to be removed
+    if (matches.empty()) return S_OK;
+    // A match nested in another one leaves the ticket with it; removing it
+    // afterwards takes it from its detached parent, which changes nothing.
+    for (const CComPtr<IXMLDOMNode>& node : matches) {
         hr = nodes.Remove(node);
         if (FAILED(hr)) return hr;
         if (hr != S_OK) return E_FAIL;
         *removedAny = true;
     }
+    hr = nodes.SelectAll(matches);
+    if (FAILED(hr)) return hr;
+    return matches.empty() ? S_OK : E_FAIL;  // a node stayed that was said to be removed
 }
 
 HRESULT RemovePrivateParameterInits(PrintTicketReader& reader, bool* removedAny) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "printticket/print_ticket_reader.h"
 
@@ -29,20 +30,18 @@ HRESULT BuildPropertyPrefixQuery(std::u16string_view frameworkPrefix, std::u16st
 class MatchingNodes {
 public:
     virtual ~MatchingNodes() = default;
-    // How many nodes match before the pass starts.
-    virtual HRESULT Count(LONG* count) = 0;
-    // The first node that matches now; S_FALSE and no node when none does.
-    virtual HRESULT SelectFirst(IXMLDOMNode** node) = 0;
+    // Every node that matches now, in document order (none: an empty list).
+    virtual HRESULT SelectAll(std::vector<CComPtr<IXMLDOMNode>>& nodes) = 0;
     // S_OK once the node is gone; S_FALSE when it has no parent to leave.
     virtual HRESULT Remove(IXMLDOMNode* node) = 0;
 };
 
-// Selects the first match and removes it until nothing matches. *removedAny
-// tells whether anything went. A node that cannot be removed ends the pass
-// with E_FAIL instead of being selected again for ever: a removal that
-// answers S_FALSE, or more rounds than there were matches at the start
-// (each round removes at least the one it selected). Failures are returned
-// at once.
+// Selects the matches once and removes each, then selects again to see that
+// nothing matches any more. Each selection walks the whole ticket, so a
+// ticket with many private elements costs two walks, not one per element.
+// *removedAny tells whether anything went. A node that cannot be removed ends
+// the pass with E_FAIL: a removal that answers S_FALSE, or a match that is
+// still there afterwards. Failures are returned at once.
 HRESULT RemoveAllMatches(MatchingNodes& nodes, bool* removedAny);
 
 // The three passes (features, then parameter inits, then properties).

@@ -1,5 +1,6 @@
-// Read streams over bytes in memory, and a factory that gives a fresh one at
-// offset 0 on every GetStream (the per-user PrintTicket is handed out this way).
+// A read-stream factory over bytes in memory that gives a fresh stream at
+// offset 0 on every GetStream (the per-user PrintTicket is handed out this
+// way). The streams are the object model's part streams.
 #pragma once
 
 #include <memory>
@@ -9,7 +10,6 @@
 
 namespace xps::chain {
 
-CComPtr<IPrintReadStream> MakeBytesReadStream(std::shared_ptr<const std::string> bytes);
 CComPtr<IPrintReadStreamFactory> MakeBytesStreamFactory(std::shared_ptr<const std::string> bytes);
 
 }  // namespace xps::chain

@@ -2,20 +2,15 @@
 
 #include <cstdio>
 
+#include "host/model/text.h"
+
 namespace xps::chain {
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool ReadHex(std::string_view text, size_t at, size_t digits, std::uint32_t& value) {
     value = 0;
     for (size_t i = 0; i < digits; ++i) {
-        const int digit = HexValue(text[at + i]);
+        const int digit = host::HexDigitValue(text[at + i]);
         if (digit < 0) return false;
         value = (value << 4) | static_cast<std::uint32_t>(digit);
     }

@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "com_object.h"
-#include "text.h"
+#include "host/model/com_object.h"
+#include "host/model/text.h"
 
 namespace xps::chain {
 
@@ -95,15 +95,16 @@ namespace {
 // The description a filter may pass with its shutdown request.
 std::string DescribeErrorInfo(IImgErrorInfo* info) {
     if (!info) return {};
-    OwnedBstr description;
+    host::OwnedBstr description;
     if (FAILED(info->GetDescription(description.Out())) || !description.Get()) return {};
-    std::string text = Utf8FromWide(description.Get());
+    std::string text = description.Utf8();
+    // One line: line breaks, tabs and NULs become spaces.
     for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
     return text;
 }
 
-class ManagerControl final : public ComObject<IPrintPipelineManagerControl> {
+class ManagerControl final : public host::ComObject<IPrintPipelineManagerControl> {
 public:
     ManagerControl(std::shared_ptr<JobControl> control, int stage)
         : control_(std::move(control)), stage_(stage) {}
@@ -128,7 +129,7 @@ private:
     int stage_;
 };
 
-class Communicator final : public ComObject<IInterFilterCommunicator> {
+class Communicator final : public host::ComObject<IInterFilterCommunicator> {
 public:
     Communicator(CComPtr<IXpsDocumentProvider> reader, CComPtr<IXpsDocumentConsumer> writer)
         : reader_(std::move(reader)), writer_(std::move(writer)) {}
@@ -158,13 +159,13 @@ private:
 
 CComPtr<IPrintPipelineManagerControl> MakeManagerControl(std::shared_ptr<JobControl> control,
                                                          int stage) {
-    CComPtr<ManagerControl> object = MakeComObject<ManagerControl>(std::move(control), stage);
+    CComPtr<ManagerControl> object = host::MakeComObject<ManagerControl>(std::move(control), stage);
     return CComPtr<IPrintPipelineManagerControl>(object.Get());
 }
 
 CComPtr<IInterFilterCommunicator> MakeCommunicator(CComPtr<IXpsDocumentProvider> reader,
                                                    CComPtr<IXpsDocumentConsumer> writer) {
-    CComPtr<Communicator> object = MakeComObject<Communicator>(std::move(reader), std::move(writer));
+    CComPtr<Communicator> object = host::MakeComObject<Communicator>(std::move(reader), std::move(writer));
     return CComPtr<IInterFilterCommunicator>(object.Get());
 }
 

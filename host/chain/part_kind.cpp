@@ -1,6 +1,6 @@
 #include "part_kind.h"
 
-#include "text.h"
+#include "host/model/text.h"
 
 namespace xps::chain {
 
@@ -21,7 +21,7 @@ PartKind ClassifyPart(IUnknown* part) {
 
 std::string DescribePart(IUnknown* part) {
     if (!part) return {};
-    OwnedBstr uri;
+    host::OwnedBstr uri;
     HRESULT hr = E_NOINTERFACE;
     if (CComPtr<IPartBase> base; SUCCEEDED(IUnknownQuery(part, &base)) && base) {
         hr = base->GetUri(uri.Out());
@@ -36,7 +36,7 @@ std::string DescribePart(IUnknown* part) {
     }
     if (FAILED(hr) || !uri.Get()) return {};
     try {
-        return Utf8FromWide(uri.Get());
+        return uri.Utf8();
     } catch (...) {
         return {};
     }

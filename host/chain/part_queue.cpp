@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "com_object.h"
+#include "host/model/com_object.h"
 #include "host/package/xps_package.h"
 
 namespace xps::chain {
@@ -94,7 +94,7 @@ size_t PartQueue::Size() const {
 
 namespace {
 
-class QueueConsumer final : public ComObject<IXpsDocumentConsumer> {
+class QueueConsumer final : public host::ComObject<IXpsDocumentConsumer> {
 public:
     explicit QueueConsumer(std::shared_ptr<PartQueue> queue) : queue_(std::move(queue)) {}
 
@@ -139,7 +139,7 @@ private:
     std::shared_ptr<PartQueue> queue_;
 };
 
-class QueueProvider final : public ComObject<IXpsDocumentProvider> {
+class QueueProvider final : public host::ComObject<IXpsDocumentProvider> {
 public:
     explicit QueueProvider(std::shared_ptr<PartQueue> queue) : queue_(std::move(queue)) {}
 
@@ -165,12 +165,12 @@ private:
 }  // namespace
 
 CComPtr<IXpsDocumentConsumer> MakeQueueConsumer(std::shared_ptr<PartQueue> queue) {
-    CComPtr<QueueConsumer> end = MakeComObject<QueueConsumer>(std::move(queue));
+    CComPtr<QueueConsumer> end = host::MakeComObject<QueueConsumer>(std::move(queue));
     return CComPtr<IXpsDocumentConsumer>(end.Get());
 }
 
 CComPtr<IXpsDocumentProvider> MakeQueueProvider(std::shared_ptr<PartQueue> queue) {
-    CComPtr<QueueProvider> end = MakeComObject<QueueProvider>(std::move(queue));
+    CComPtr<QueueProvider> end = host::MakeComObject<QueueProvider>(std::move(queue));
     return CComPtr<IXpsDocumentProvider>(end.Get());
 }
 

@@ -38,6 +38,14 @@ JobResult Failure(HRESULT hr, std::string message) {
     return JobResult{JobOutcome::Failed, hr, std::move(message), false};
 }
 
+// The package reader or writer failed outside the job's threads: the same line
+// as when it fails inside them, with the result in hex and its name.
+JobResult PackageFailure(StopCause cause, HRESULT hr, const std::string& error, std::string fallback,
+                         const std::vector<std::shared_ptr<Stage>>& stages) {
+    if (SUCCEEDED(hr)) hr = E_FAIL;
+    return Failure(hr, DescribeStop(StopReason{cause, hr, -1, error.empty() ? std::move(fallback) : error}, stages));
+}
+
 std::string CurrentUserName() {
     std::vector<char> buffer(4096);
     passwd entry{};
@@ -227,16 +235,14 @@ JobResult PipelineJob::RunJob() {
     std::string error;
     HRESULT hr = xps::host::OpenPackageProvider(options_.inputPath, &reader, error);
     if (FAILED(hr) || !reader)
-        return Failure(FAILED(hr) ? hr : E_FAIL,
-                       error.empty() ? options_.inputPath + ": cannot read the package: " + DescribeHresult(hr)
-                                     : error);
+        return PackageFailure(StopCause::ReaderFailed, hr, error, options_.inputPath + ": cannot read the package",
+                              stages);
 
     std::unique_ptr<xps::host::PackageSink> sink;
     hr = xps::host::CreatePackageSink(options_.outputPath, sink, error);
     if (FAILED(hr) || !sink)
-        return Failure(FAILED(hr) ? hr : E_FAIL,
-                       error.empty() ? options_.outputPath + ": cannot write the package: " + DescribeHresult(hr)
-                                     : error);
+        return PackageFailure(StopCause::WriterFailed, hr, error, options_.outputPath + ": cannot write the package",
+                              stages);
 
     // The job in the spooler's table, for GetJobW and SetJobW.
     std::error_code sizeError;
@@ -339,19 +345,19 @@ JobResult PipelineJob::RunJob() {
 
     JobResult result;
     if (control->StopRequested()) {
+        StopReason reason = control->Reason();
+        // The writer's pump knows the result of a refused part; the sink knows why.
+        if (reason.cause == StopCause::WriterFailed && reason.detail.empty()) reason.detail = sink->SendError();
         sink->Abort();
-        const StopReason reason = control->Reason();
         result.outcome = IsCancellation(reason) ? JobOutcome::Cancelled : JobOutcome::Failed;
         result.hr = reason.hr;
         result.message = DescribeStop(reason, stages);
     } else {
         std::string commitError;
         hr = sink->Commit(commitError);
-        if (FAILED(hr)) {
-            result = Failure(hr, commitError.empty()
-                                     ? options_.outputPath + ": cannot finish the package: " + DescribeHresult(hr)
-                                     : commitError);
-        }
+        if (FAILED(hr))
+            result = PackageFailure(StopCause::WriterFailed, hr, commitError,
+                                    options_.outputPath + ": cannot finish the package", stages);
     }
     if (stuck && !hanging.empty()) {
         result.filtersStuck = true;

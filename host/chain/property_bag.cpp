@@ -4,7 +4,7 @@
 #include <mutex>
 #include <string>
 
-#include "com_object.h"
+#include "host/model/com_object.h"
 
 namespace xps::chain {
 namespace {
@@ -18,7 +18,7 @@ struct StoredValue {
     ~StoredValue() { VariantClear(&value); }
 };
 
-class PropertyBag final : public ComObject<IPrintPipelinePropertyBag> {
+class PropertyBag final : public host::ComObject<IPrintPipelinePropertyBag> {
 public:
     HRESULT AddProperty(const WCHAR* pszName, const VARIANT* pVar) override {
         if (!pszName || !pVar) return E_POINTER;
@@ -77,7 +77,7 @@ private:
 }  // namespace
 
 CComPtr<IPrintPipelinePropertyBag> MakePropertyBag() {
-    CComPtr<PropertyBag> bag = MakeComObject<PropertyBag>();
+    CComPtr<PropertyBag> bag = host::MakeComObject<PropertyBag>();
     return CComPtr<IPrintPipelinePropertyBag>(bag.Get());
 }
 

@@ -20,20 +20,4 @@ std::u16string WideFromUtf8(const std::string& text) {
     return wide;
 }
 
-std::string Utf8FromWide(const std::u16string& text) {
-    if (text.empty()) return {};
-    if (text.size() > 0x3FFFFFFF) throw std::length_error("text too long");
-    const int length = static_cast<int>(text.size());
-    const int needed =
-        WideCharToMultiByte(CP_UTF8, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
-    if (needed <= 0) return {};
-    std::string narrow(static_cast<size_t>(needed), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), length, narrow.data(), needed, nullptr, nullptr);
-    return narrow;
-}
-
-std::string Utf8FromWide(const char16_t* text) {
-    return text ? Utf8FromWide(std::u16string(text)) : std::string();
-}
-
 }  // namespace xps::chain

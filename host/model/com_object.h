@@ -1,7 +1,9 @@
-// Reference counting and interface answers shared by the host's COM objects.
+// Reference counting and interface answers shared by the host's COM objects
+// (the object model's and the chain's).
 #pragma once
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 #include "win/com.h"
@@ -31,12 +33,58 @@ inline HRESULT AnswerInterface(IUnknown* itf, void** out) noexcept {
     return S_OK;
 }
 
-// Builds a COM object and gives its first reference to a holder.
+// A COM object with one interface besides IUnknown.
+template <class Interface>
+class ComObject : public Interface, public RefCounted<ComObject<Interface>> {
+public:
+    ComObject(const ComObject&) = delete;
+    ComObject& operator=(const ComObject&) = delete;
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override {
+        if (!ppv) return E_POINTER;
+        *ppv = nullptr;
+        if (riid == IID_IUnknown || riid == IidOf<Interface>())
+            return AnswerInterface(static_cast<Interface*>(this), ppv);
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return this->AddRefImpl(); }
+    ULONG Release() override { return this->ReleaseImpl(); }
+
+protected:
+    ComObject() = default;
+    virtual ~ComObject() = default;
+
+private:
+    friend class RefCounted<ComObject<Interface>>;
+};
+
+// Builds a COM object and gives its first reference to a holder; throws
+// std::bad_alloc like new.
 template <class T, class... Args>
 CComPtr<T> MakeComObject(Args&&... args) {
     CComPtr<T> holder;
     holder.Attach(new T(std::forward<Args>(args)...));
     return holder;
+}
+
+// The object's `T`, or an empty holder when it has none.
+template <class T>
+CComPtr<T> QueryAs(IUnknown* object) {
+    CComPtr<T> out;
+    if (object) object->QueryInterface(IidOf<T>(), reinterpret_cast<void**>(&out));
+    return out;
+}
+
+// Hands out a held interface, or ERROR_NOT_FOUND when none is held (the
+// answer of GetPrintTicket and GetThumbnail for a part without one).
+template <class T>
+HRESULT ReturnHeld(std::mutex& mutex, const CComPtr<T>& held, T** out) {
+    if (!out) return E_POINTER;
+    std::lock_guard lock(mutex);
+    *out = held.Get();
+    if (!*out) return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
+    (*out)->AddRef();
+    return S_OK;
 }
 
 }  // namespace xps::host

@@ -14,12 +14,7 @@ constexpr HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
 }  // namespace
 
 HRESULT FixedPagePart::GetPrintTicket(IPartPrintTicket** ticket) {
-    if (!ticket) return E_POINTER;
-    std::lock_guard lock(pageMutex_);
-    *ticket = ticket_.Get();
-    if (!*ticket) return kNotFound;
-    (*ticket)->AddRef();
-    return S_OK;
+    return ReturnHeld(pageMutex_, ticket_, ticket);
 }
 
 HRESULT FixedPagePart::SetPrintTicket(IPartPrintTicket* ticket) {
@@ -56,11 +51,7 @@ HRESULT FixedPagePart::GetWriteStream(IPrintWriteStream** stream) {
     if (!stream) return E_POINTER;
     *stream = nullptr;
     return GuardCall([&] {
-        // The stream holds the page, so the new content always has a page to go to.
-        CComPtr<IXpsHostPart> self(this);
-        *stream = NewPartWriteStream([self](SharedBytes bytes) {
-                      self->State().ReplaceContent(std::move(bytes));
-                  }).Detach();
+        *stream = NewContentWriteStream(this).Detach();
         return S_OK;
     });
 }
@@ -74,12 +65,10 @@ HRESULT FixedPagePart::SetPagePart(IUnknown* part) {
         CComPtr<IUnknown> identity;
         if (FAILED(part->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))))
             return E_NOINTERFACE;
-        BSTR uri = nullptr;
-        const HRESULT hr = base->GetUri(&uri);
+        OwnedBstr uri;
+        const HRESULT hr = base->GetUri(uri.Out());
         if (FAILED(hr)) return hr;
-        const std::string requested = BstrToUtf8(uri);
-        SysFreeString(uri);
-        const auto name = NormaliseRequestedName(requested);
+        const auto name = NormaliseRequestedName(uri.Utf8());
         if (!name) return E_INVALIDARG;
         PageResource resource{*name, PartKey(*name), identity};
         if (resource.key == state_.Key()) return E_INVALIDARG;  // a page is not its own resource

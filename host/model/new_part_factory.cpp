@@ -71,14 +71,8 @@ HRESULT CreateNewEmptyPart(const WCHAR* uri, REFIID riid, void** part,
         CComPtr<IUnknown> object = NewPartObject(found->kind, *name,
                                                  DefaultContentType(found->kind, *name),
                                                  EmptyContent(), Compression_Normal);
-        CComPtr<IXpsHostPart> host;
-        object->QueryInterface(IID_IXpsHostPart, reinterpret_cast<void**>(&host));
         CComPtr<IPrintWriteStream> stream;
-        if (writeStream) {
-            stream = NewPartWriteStream([host](SharedBytes bytes) {
-                host->State().ReplaceContent(std::move(bytes));
-            });
-        }
+        if (writeStream) stream = NewContentWriteStream(QueryAs<IXpsHostPart>(object));
         const HRESULT hr = object->QueryInterface(riid, part);
         if (FAILED(hr)) return hr;
         if (writeStream) *writeStream = stream.Detach();

@@ -6,18 +6,9 @@ namespace xps::host {
 
 namespace {
 
-class PartIterator final : public IXpsPartIterator, public RefCounted<PartIterator> {
+class PartIterator final : public ComObject<IXpsPartIterator> {
 public:
     explicit PartIterator(std::vector<PageResource> resources) : resources_(std::move(resources)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IXpsPartIterator) return AnswerInterface(this, ppv);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
 
     void Reset() override {
         std::lock_guard lock(mutex_);
@@ -57,9 +48,7 @@ private:
 }  // namespace
 
 CComPtr<IXpsPartIterator> NewPartIterator(std::vector<PageResource> resources) {
-    CComPtr<IXpsPartIterator> iterator;
-    iterator.Attach(new PartIterator(std::move(resources)));
-    return iterator;
+    return MakeComObject<PartIterator>(std::move(resources)).Get();
 }
 
 }  // namespace xps::host

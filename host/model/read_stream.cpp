@@ -10,18 +10,9 @@ namespace xps::host {
 
 namespace {
 
-class BufferReadStream final : public IPrintReadStream, public RefCounted<BufferReadStream> {
+class BufferReadStream final : public ComObject<IPrintReadStream> {
 public:
     explicit BufferReadStream(SharedBytes bytes) : bytes_(std::move(bytes)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IPrintReadStream) return AnswerInterface(this, ppv);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
 
     HRESULT Seek(LONGLONG move, DWORD origin, ULONGLONG* newPosition) override {
         std::lock_guard lock(mutex_);
@@ -67,9 +58,7 @@ private:
 
 CComPtr<IPrintReadStream> NewBufferReadStream(SharedBytes bytes) {
     if (!bytes) bytes = std::make_shared<const Bytes>();
-    CComPtr<IPrintReadStream> stream;
-    stream.Attach(new BufferReadStream(std::move(bytes)));
-    return stream;
+    return MakeComObject<BufferReadStream>(std::move(bytes)).Get();
 }
 
 }  // namespace xps::host

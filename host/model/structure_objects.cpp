@@ -9,19 +9,6 @@ namespace xps::host {
 
 namespace {
 
-constexpr HRESULT kNotFound = HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
-
-// Hands out a held part, or ERROR_NOT_FOUND when there is none.
-template <class T>
-HRESULT ReturnHeld(std::mutex& mutex, const CComPtr<T>& held, T** out) {
-    if (!out) return E_POINTER;
-    std::lock_guard lock(mutex);
-    *out = held.Get();
-    if (!*out) return kNotFound;
-    (*out)->AddRef();
-    return S_OK;
-}
-
 class XpsDocumentObject final : public IXpsDocument,
                                 public IXpsHostDocument,
                                 public RefCounted<XpsDocumentObject> {
@@ -63,19 +50,10 @@ private:
 
 // The sequence and the document differ only in their interface.
 template <class Interface>
-class TicketHolder final : public Interface, public RefCounted<TicketHolder<Interface>> {
+class TicketHolder final : public ComObject<Interface> {
 public:
     TicketHolder(std::string name, CComPtr<IPartPrintTicket> ticket)
         : name_(std::move(name)), ticket_(std::move(ticket)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid == IID_IUnknown || riid == IidOf<Interface>()) return AnswerInterface(this, ppv);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return this->AddRefImpl(); }
-    ULONG Release() override { return this->ReleaseImpl(); }
 
     HRESULT GetUri(BSTR* uri) override { return ReturnBstr(name_, uri); }
     HRESULT GetPrintTicket(IPartPrintTicket** ticket) override {
@@ -97,22 +75,16 @@ private:
 
 CComPtr<IXpsDocument> NewXpsDocument(CComPtr<IPartThumbnail> thumbnail,
                                      std::vector<PackageLink> links) {
-    CComPtr<IXpsDocument> document;
-    document.Attach(new XpsDocumentObject(std::move(thumbnail), std::move(links)));
-    return document;
+    return MakeComObject<XpsDocumentObject>(std::move(thumbnail), std::move(links)).Get();
 }
 
 CComPtr<IFixedDocumentSequence> NewFixedDocumentSequence(std::string name,
                                                          CComPtr<IPartPrintTicket> ticket) {
-    CComPtr<IFixedDocumentSequence> sequence;
-    sequence.Attach(new TicketHolder<IFixedDocumentSequence>(std::move(name), std::move(ticket)));
-    return sequence;
+    return MakeComObject<TicketHolder<IFixedDocumentSequence>>(std::move(name), std::move(ticket)).Get();
 }
 
 CComPtr<IFixedDocument> NewFixedDocument(std::string name, CComPtr<IPartPrintTicket> ticket) {
-    CComPtr<IFixedDocument> document;
-    document.Attach(new TicketHolder<IFixedDocument>(std::move(name), std::move(ticket)));
-    return document;
+    return MakeComObject<TicketHolder<IFixedDocument>>(std::move(name), std::move(ticket)).Get();
 }
 
 }  // namespace xps::host

@@ -4,24 +4,16 @@
 
 #include "host/model/com_object.h"
 #include "host/model/host_error.h"
+#include "host/model/part_state.h"
 
 namespace xps::host {
 
 namespace {
 
-class PartWriteStream final : public IPrintWriteStream, public RefCounted<PartWriteStream> {
+class PartWriteStream final : public ComObject<IPrintWriteStream> {
 public:
     explicit PartWriteStream(std::function<void(SharedBytes)> commit)
         : commit_(std::move(commit)), bytes_(std::make_shared<Bytes>()) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IPrintWriteStream) return AnswerInterface(this, ppv);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
 
     HRESULT WriteBytes(const void* buffer, ULONG size, ULONG* written) override {
         if (written) *written = 0;
@@ -65,9 +57,12 @@ private:
 }  // namespace
 
 CComPtr<IPrintWriteStream> NewPartWriteStream(std::function<void(SharedBytes)> commit) {
-    CComPtr<IPrintWriteStream> stream;
-    stream.Attach(new PartWriteStream(std::move(commit)));
-    return stream;
+    return MakeComObject<PartWriteStream>(std::move(commit)).Get();
+}
+
+CComPtr<IPrintWriteStream> NewContentWriteStream(CComPtr<IXpsHostPart> part) {
+    // The stream holds the part, so the new content always has a part to go to.
+    return NewPartWriteStream([part](SharedBytes bytes) { part->State().ReplaceContent(std::move(bytes)); });
 }
 
 }  // namespace xps::host

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "host/model/host_interfaces.h"
 #include "host/model/part_content.h"
 #include "win/filterpipeline.h"
 
@@ -14,5 +15,9 @@ namespace xps::host {
 // a stream whose bytes have no use (the markup of a new fixed document is
 // built by the package writer).
 CComPtr<IPrintWriteStream> NewPartWriteStream(std::function<void(SharedBytes)> commit);
+
+// The stream whose bytes become `part`'s content at Close (a new part's, or a
+// page being rewritten).
+CComPtr<IPrintWriteStream> NewContentWriteStream(CComPtr<IXpsHostPart> part);
 
 }  // namespace xps::host

@@ -10,6 +10,7 @@ SharedBytes ArchiveContent::Load() const {
     std::lock_guard lock(mutex_);
     if (SharedBytes cached = cache_.lock()) return cached;
     auto bytes = std::make_shared<Bytes>(index_->Read(part_));
+    checked_ = true;
     if (key_) ApplyObfuscation(*bytes, *key_);
     SharedBytes shared = std::move(bytes);
     cache_ = shared;
@@ -32,7 +33,12 @@ bool ArchiveContent::ReadStored(StoredEntry& out) const {
     if (part_.entries.size() != 1) return false;
     const std::size_t index = part_.entries.front();
     const ZipEntry& entry = index_->Archive().Entries()[index];
-    out.compressed = index_->Archive().ReadStoredChecked(index);
+    bool checked = false;
+    {
+        std::lock_guard lock(mutex_);
+        checked = checked_;
+    }
+    out.compressed = checked ? index_->Archive().ReadStored(index) : index_->Archive().ReadStoredChecked(index);
     out.method = entry.method;
     out.crc = entry.crc;
     out.size = entry.size;

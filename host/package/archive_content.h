@@ -31,6 +31,9 @@ private:
     std::optional<ObfuscationKey> key_;
     mutable std::mutex mutex_;
     mutable std::weak_ptr<const Bytes> cache_;
+    // Load inflated the entries and checked their sizes and CRCs, so a copy
+    // of the stored bytes need not inflate them again to check them.
+    mutable bool checked_ = false;
 };
 
 }  // namespace xps::host

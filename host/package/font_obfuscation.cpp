@@ -3,19 +3,9 @@
 #include <string>
 
 #include "host/model/part_name.h"
+#include "host/model/text.h"
 
 namespace xps::host {
-
-namespace {
-
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-}  // namespace
 
 std::optional<ObfuscationKey> ObfuscationKeyOf(std::string_view partName) {
     std::string_view file = PartFileName(partName);
@@ -31,8 +21,8 @@ std::optional<ObfuscationKey> ObfuscationKeyOf(std::string_view partName) {
             ++i;
             continue;
         }
-        const int hi = Hex(file[i]);
-        const int lo = Hex(file[i + 1]);
+        const int hi = HexDigitValue(file[i]);
+        const int lo = HexDigitValue(file[i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         written[n++] = static_cast<std::uint8_t>(hi * 16 + lo);
         i += 2;

@@ -92,19 +92,6 @@ private:
         return result;
     }
 
-    static CComPtr<IUnknown> AsUnknown(IUnknown* object) {
-        CComPtr<IUnknown> unknown;
-        object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown));
-        return unknown;
-    }
-
-    template <class T>
-    static CComPtr<T> As(IUnknown* object) {
-        CComPtr<T> out;
-        if (object) object->QueryInterface(IidOf<T>(), reinterpret_cast<void**>(&out));
-        return out;
-    }
-
     // The one object of a package part; `kind` Generic means "by content type".
     CComPtr<IUnknown> PartFor(const std::string& name, PartKind kind) {
         const std::string key = PartKey(name);
@@ -133,24 +120,24 @@ private:
 
     CComPtr<IPartPrintTicket> TicketFor(const std::string& name) {
         if (name.empty()) return nullptr;
-        return As<IPartPrintTicket>(PartFor(name, PartKind::PrintTicket));
+        return QueryAs<IPartPrintTicket>(PartFor(name, PartKind::PrintTicket));
     }
 
     CComPtr<IUnknown> MakeXpsDocument() {
         CComPtr<IPartThumbnail> thumbnail;
-        if (!index_->thumbnail.empty()) thumbnail = As<IPartThumbnail>(PartFor(index_->thumbnail, PartKind::Thumbnail));
+        if (!index_->thumbnail.empty()) thumbnail = QueryAs<IPartThumbnail>(PartFor(index_->thumbnail, PartKind::Thumbnail));
         std::vector<PackageLink> links;
         for (const IndexedLink& link : index_->packageLinks)
-            links.push_back({link.relationshipType, As<IPartBase>(PartFor(link.target, PartKind::Generic))});
-        return AsUnknown(NewXpsDocument(thumbnail, std::move(links)));
+            links.push_back({link.relationshipType, QueryAs<IPartBase>(PartFor(link.target, PartKind::Generic))});
+        return QueryAs<IUnknown>(NewXpsDocument(thumbnail, std::move(links)));
     }
 
     CComPtr<IUnknown> MakeSequence() {
-        return AsUnknown(NewFixedDocumentSequence(index_->sequence, TicketFor(index_->sequenceTicket)));
+        return QueryAs<IUnknown>(NewFixedDocumentSequence(index_->sequence, TicketFor(index_->sequenceTicket)));
     }
 
     CComPtr<IUnknown> MakeDocument(const IndexedDocument& document) {
-        return AsUnknown(NewFixedDocument(document.name, TicketFor(document.ticket)));
+        return QueryAs<IUnknown>(NewFixedDocument(document.name, TicketFor(document.ticket)));
     }
 
     CComPtr<IUnknown> MakePage(const IndexedPage& page) {
@@ -166,7 +153,7 @@ private:
             NewPartObject(PartKind::FixedPage, part->name,
                           part->contentType.empty() ? std::string(content_type::kFixedPage) : part->contentType,
                           content, compression);
-        CComPtr<IFixedPage> fixedPage = As<IFixedPage>(object);
+        CComPtr<IFixedPage> fixedPage = QueryAs<IFixedPage>(object);
         if (CComPtr<IPartPrintTicket> ticket = TicketFor(page.ticket)) fixedPage->SetPrintTicket(ticket);
 
         std::vector<std::string> resources = page.resources;
@@ -179,26 +166,40 @@ private:
         return object;
     }
 
+    // The parts of the package that a part's markup names, in markup order.
+    std::vector<const IndexedPart*> NamedParts(const std::string& source, const Bytes& markup) const {
+        std::vector<const IndexedPart*> parts;
+        for (const std::string& reference : MarkupReferences(markup, source)) {
+            const ResolvedReference ref = ResolveReference(source, reference);
+            if (ref.kind != ReferenceKind::Part) continue;
+            if (const IndexedPart* part = index_->Find(ref.name)) parts.push_back(part);
+        }
+        return parts;
+    }
+
+    // What a dictionary's markup names; read once, however many pages use it.
+    const std::vector<const IndexedPart*>& DictionaryParts(const IndexedPart& dictionary) {
+        const std::string key = PartKey(dictionary.name);
+        if (const auto it = dictionaryParts_.find(key); it != dictionaryParts_.end()) return it->second;
+        return dictionaryParts_.emplace(key, NamedParts(dictionary.name, index_->Read(dictionary))).first->second;
+    }
+
     // The parts a page's markup (and the dictionaries it names) refers to.
     std::vector<std::string> ReferencedResources(const std::string& pageName, const ArchiveContent& markup) {
         std::vector<std::string> found;
         std::unordered_set<std::string> seen{PartKey(pageName)};
-        std::vector<std::string> dictionaries;
-        auto collect = [&](const std::string& source, const Bytes& bytes) {
-            for (const std::string& reference : MarkupReferences(bytes, source)) {
-                const ResolvedReference ref = ResolveReference(source, reference);
-                if (ref.kind != ReferenceKind::Part) continue;
-                const IndexedPart* part = index_->Find(ref.name);
-                if (!part || !seen.insert(PartKey(ref.name)).second) continue;
-                found.push_back(part->name);
-                if (KindOfContentType(part->contentType) == PartKind::ResourceDictionary)
-                    dictionaries.push_back(part->name);
-            }
+        auto take = [&](const IndexedPart* part) {
+            if (!seen.insert(PartKey(part->name)).second) return false;
+            found.push_back(part->name);
+            return true;
         };
-        collect(pageName, *markup.Load());
+        std::vector<const IndexedPart*> dictionaries;
+        for (const IndexedPart* part : NamedParts(pageName, *markup.Load()))
+            if (take(part) && KindOfContentType(part->contentType) == PartKind::ResourceDictionary)
+                dictionaries.push_back(part);
         // One level down: what the page's dictionaries use.
-        const std::vector<std::string> direct = dictionaries;
-        for (const std::string& dictionary : direct) collect(dictionary, index_->Read(*index_->Find(dictionary)));
+        for (const IndexedPart* dictionary : dictionaries)
+            for (const IndexedPart* part : DictionaryParts(*dictionary)) take(part);
         return found;
     }
 
@@ -218,6 +219,7 @@ private:
     std::size_t page_ = 0;
     std::unordered_map<std::string, CComPtr<IUnknown>> parts_;
     std::unordered_map<std::string, CComPtr<IUnknown>> pages_;
+    std::unordered_map<std::string, std::vector<const IndexedPart*>> dictionaryParts_;
 };
 
 }  // namespace

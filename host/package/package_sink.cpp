@@ -12,18 +12,9 @@ namespace xps::host {
 
 namespace {
 
-class SinkConsumer final : public IXpsDocumentConsumer, public RefCounted<SinkConsumer> {
+class SinkConsumer final : public ComObject<IXpsDocumentConsumer> {
 public:
     explicit SinkConsumer(std::unique_ptr<PackageWriter> writer) : writer_(std::move(writer)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IXpsDocumentConsumer) return AnswerInterface(this, ppv);
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return AddRefImpl(); }
-    ULONG Release() override { return ReleaseImpl(); }
 
     HRESULT SendXpsUnknown(IUnknown* part) override {
         return Send(part, [&] { writer_->AddLoosePart(part); });
@@ -82,6 +73,11 @@ public:
         writer_.reset();
     }
 
+    std::string SendError() {
+        std::lock_guard lock(mutex_);
+        return FAILED(failure_) ? error_ : std::string();
+    }
+
 private:
     template <class Body>
     HRESULT Send(void* part, Body&& body) {
@@ -116,6 +112,7 @@ public:
     IXpsDocumentConsumer* Consumer() override { return consumer_.Get(); }
     HRESULT Commit(std::string& error) override { return consumer_->Commit(error); }
     void Abort() override { consumer_->Abort(); }
+    std::string SendError() override { return consumer_->SendError(); }
 
 private:
     CComPtr<SinkConsumer> consumer_;

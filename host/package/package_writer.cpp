@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "host/model/com_object.h"
 #include "host/model/host_error.h"
 #include "host/model/host_interfaces.h"
 #include "host/model/part_name.h"
@@ -26,47 +27,32 @@ std::string HexResult(HRESULT hr) {
 }
 
 template <class T>
-CComPtr<T> Query(IUnknown* object) {
-    CComPtr<T> out;
-    if (object) object->QueryInterface(IidOf<T>(), reinterpret_cast<void**>(&out));
-    return out;
-}
-
-template <class T>
 std::string UriOf(T* object) {
-    BSTR uri = nullptr;
-    if (FAILED(object->GetUri(&uri))) return {};
-    std::string text = BstrToUtf8(uri);
-    SysFreeString(uri);
-    return text;
-}
-
-std::string TakeBstr(BSTR text) {
-    std::string out = BstrToUtf8(text);
-    SysFreeString(text);
-    return out;
+    OwnedBstr uri;
+    if (FAILED(object->GetUri(uri.Out()))) return {};
+    return uri.Utf8();
 }
 
 PartKind KindOfObject(IUnknown* part, PartKind hint) {
-    if (Query<IFixedPage>(part)) return PartKind::FixedPage;
-    if (Query<IPartFont>(part)) return PartKind::Font;
-    if (Query<IPartImage>(part)) return PartKind::Image;
-    if (Query<IPartThumbnail>(part)) return PartKind::Thumbnail;
-    if (Query<IPartColorProfile>(part)) return PartKind::ColorProfile;
-    if (Query<IPartResourceDictionary>(part)) return PartKind::ResourceDictionary;
-    if (Query<IPartPrintTicket>(part)) return PartKind::PrintTicket;
+    if (QueryAs<IFixedPage>(part)) return PartKind::FixedPage;
+    if (QueryAs<IPartFont>(part)) return PartKind::Font;
+    if (QueryAs<IPartImage>(part)) return PartKind::Image;
+    if (QueryAs<IPartThumbnail>(part)) return PartKind::Thumbnail;
+    if (QueryAs<IPartColorProfile>(part)) return PartKind::ColorProfile;
+    if (QueryAs<IPartResourceDictionary>(part)) return PartKind::ResourceDictionary;
+    if (QueryAs<IPartPrintTicket>(part)) return PartKind::PrintTicket;
     return hint;
 }
 
 // The content type and font options of a part that is not the host's own.
 std::string ForeignContentType(IUnknown* part, PartKind kind, const std::string& name,
                                EXpsFontOptions& fontOptions) {
-    BSTR type = nullptr;
+    OwnedBstr type;
     HRESULT hr = E_NOTIMPL;
-    if (auto font = Query<IPartFont>(part)) hr = font->GetFontProperties(&type, &fontOptions);
-    else if (auto image = Query<IPartImage>(part)) hr = image->GetImageProperties(&type);
-    else if (auto thumbnail = Query<IPartThumbnail>(part)) hr = thumbnail->GetThumbnailProperties(&type);
-    std::string text = SUCCEEDED(hr) ? TakeBstr(type) : std::string();
+    if (auto font = QueryAs<IPartFont>(part)) hr = font->GetFontProperties(type.Out(), &fontOptions);
+    else if (auto image = QueryAs<IPartImage>(part)) hr = image->GetImageProperties(type.Out());
+    else if (auto thumbnail = QueryAs<IPartThumbnail>(part)) hr = thumbnail->GetThumbnailProperties(type.Out());
+    std::string text = SUCCEEDED(hr) ? type.Utf8() : std::string();
     return text.empty() ? DefaultContentType(kind, name) : text;
 }
 
@@ -95,19 +81,19 @@ bool PackageWriter::Reserve(const std::string& name) {
 }
 
 PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
-    CComPtr<IPartBase> base = Query<IPartBase>(part);
+    CComPtr<IPartBase> base = QueryAs<IPartBase>(part);
     if (!base) Fail(E_NOINTERFACE, "an object sent as a part is not a part (no IPartBase)");
     const std::string uri = UriOf(base.Get());
     const auto normalised = NormaliseRequestedName(uri);
     if (!normalised) Fail(E_INVALIDARG, "part name \"" + uri + "\" cannot be written into a package");
     const std::string& name = *normalised;
 
-    CComPtr<IXpsHostPart> host = Query<IXpsHostPart>(part);
+    CComPtr<IXpsHostPart> host = QueryAs<IXpsHostPart>(part);
     std::uint64_t identity = 0;
     if (host) {
         identity = host->State().Serial();
     } else {
-        CComPtr<IUnknown> unknown = Query<IUnknown>(part);
+        CComPtr<IUnknown> unknown = QueryAs<IUnknown>(part);
         identity = reinterpret_cast<std::uintptr_t>(unknown.Get()) | kForeignMark;
     }
     const std::string key = PartKey(name);
@@ -117,7 +103,7 @@ PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
              "two different parts are named " + name + " (the package can hold only one)");
     }
     names_.emplace(key, identity);
-    if (!host) foreignParts_.push_back(Query<IUnknown>(part));
+    if (!host) foreignParts_.push_back(QueryAs<IUnknown>(part));
 
     const PartKind kind = host ? host->State().Kind() : KindOfObject(part, hint);
     EXpsFontOptions fontOptions = Font_Normal;
@@ -200,7 +186,7 @@ void PackageWriter::AddXpsDocument(IXpsDocument* document) {
     } else if (FAILED(hr) && hr != HRESULT_FROM_WIN32(ERROR_NOT_FOUND)) {
         Fail(hr, "cannot get the thumbnail of the XPS document (" + HexResult(hr) + ")");
     }
-    if (CComPtr<IXpsHostDocument> host = Query<IXpsHostDocument>(document)) {
+    if (CComPtr<IXpsHostDocument> host = QueryAs<IXpsHostDocument>(document)) {
         for (const PackageLink& link : host->PackageLinks()) {
             if (!link.part) continue;
             const Written written = WritePart(link.part, PartKind::Generic);
@@ -210,7 +196,7 @@ void PackageWriter::AddXpsDocument(IXpsDocument* document) {
 }
 
 void PackageWriter::AddSequence(IFixedDocumentSequence* sequence) {
-    CComPtr<IUnknown> unknown = Query<IUnknown>(sequence);
+    CComPtr<IUnknown> unknown = QueryAs<IUnknown>(sequence);
     const auto identity = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(unknown.Get()));
     if (sequenceIdentity_) {
         if (*sequenceIdentity_ == identity) return;
@@ -265,10 +251,9 @@ void PackageWriter::AddPage(IFixedPage* page) {
     if (FAILED(ir) || !iterator)
         Fail(FAILED(ir) ? ir : E_POINTER, "cannot list the resources of page " + written.name);
     for (iterator->Reset(); !iterator->IsDone(); iterator->Next()) {
-        BSTR uri = nullptr;
+        OwnedBstr uri;
         CComPtr<IUnknown> resource;
-        const HRESULT cr = iterator->Current(&uri, &resource);
-        SysFreeString(uri);
+        const HRESULT cr = iterator->Current(uri.Out(), &resource);
         if (FAILED(cr) || !resource)
             Fail(FAILED(cr) ? cr : E_POINTER, "cannot get a resource of page " + written.name);
         add(relationship_type::kRequiredResource, WritePart(resource, PartKind::Generic).name);
@@ -277,7 +262,7 @@ void PackageWriter::AddPage(IFixedPage* page) {
 }
 
 void PackageWriter::AddLoosePart(IUnknown* part) {
-    if (Query<IPartBase>(part)) WritePart(part, PartKind::Generic);
+    if (QueryAs<IPartBase>(part)) WritePart(part, PartKind::Generic);
 }
 
 void PackageWriter::FinishDocument() {

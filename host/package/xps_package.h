@@ -38,6 +38,9 @@ public:
     // Finishes the package (after CloseSender) and renames it to the output path.
     virtual HRESULT Commit(std::string& error) = 0;
     virtual void Abort() = 0;
+    // The line that explains the first part the consumer refused; empty when
+    // it refused none.
+    virtual std::string SendError() = 0;
 };
 
 HRESULT CreatePackageSink(const std::string& outputPath, std::unique_ptr<PackageSink>& sink,

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "host/model/text.h"
 #include "host/preview/byte_source.h"
@@ -133,7 +134,7 @@ int Receive(const Options& options) {
         std::fprintf(stderr, "xpspipe preview-receive: the filter aborted the job\n");
         return kReceiveAborted;
     }
-    if (!WriteReceivedPackage(job, options.outputPath, error)) return Fail(error);
+    if (!WriteReceivedPackage(std::move(job), options.outputPath, error)) return Fail(error);
     return kReceiveSucceeded;
 }
 

@@ -19,7 +19,7 @@ constexpr const char* kDefaultSequenceName = "/FixedDocumentSequence.fdseq";
 
 class PackageBuilder {
 public:
-    explicit PackageBuilder(const ReceivedJob& job) : job_(job), objects_(job.parts.size()) {}
+    explicit PackageBuilder(ReceivedJob& job) : job_(job), objects_(job.parts.size()) {}
 
     bool Build(const std::string& outputPath, std::string& error) {
         std::unique_ptr<host::PackageSink> sink;
@@ -53,9 +53,9 @@ private:
 
     bool MakeObjects(std::string& error) {
         for (size_t i = 0; i < job_.parts.size(); ++i) {
-            const ReceivedPart& part = job_.parts[i];
-            auto content = std::make_shared<host::MemoryContent>(
-                std::make_shared<const host::Bytes>(part.bytes.begin(), part.bytes.end()));
+            ReceivedPart& part = job_.parts[i];
+            auto content =
+                std::make_shared<host::MemoryContent>(std::make_shared<const host::Bytes>(std::move(part.bytes)));
             objects_[i] = host::NewPartObject(part.kind, host::Utf16ToUtf8(part.uri), part.contentType,
                                               content, part.compression);
             if (!objects_[i]) {
@@ -115,13 +115,13 @@ private:
         return hr;
     }
 
-    const ReceivedJob& job_;
+    ReceivedJob& job_;
     std::vector<CComPtr<IUnknown>> objects_;
 };
 
 }  // namespace
 
-bool WriteReceivedPackage(const ReceivedJob& job, const std::string& outputPath, std::string& error) {
+bool WriteReceivedPackage(ReceivedJob job, const std::string& outputPath, std::string& error) {
     try {
         return PackageBuilder(job).Build(outputPath, error);
     } catch (const std::exception& failure) {

@@ -9,7 +9,8 @@
 namespace xps::preview_receive {
 
 // Writes the package at outputPath (nothing there unless it succeeds). On
-// failure: false and one line in error.
-bool WriteReceivedPackage(const ReceivedJob& job, const std::string& outputPath, std::string& error);
+// failure: false and one line in error. The parts' bytes move into the
+// package's part objects, so a job moved in is not held twice.
+bool WriteReceivedPackage(ReceivedJob job, const std::string& outputPath, std::string& error);
 
 }  // namespace xps::preview_receive

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "host/model/text.h"
 #include "host/preview/record_codes.h"
 
 namespace xps::preview_receive {
@@ -19,16 +20,6 @@ std::string Hex(std::uint32_t value) {
     std::string text = "0x";
     for (int shift = 28; shift >= 0; shift -= 4) text.push_back(kDigits[(value >> shift) & 0xF]);
     return text;
-}
-
-std::string DefaultContentType(PartKind kind) {
-    switch (kind) {
-        case PartKind::FixedPage: return std::string(host::content_type::kFixedPage);
-        case PartKind::PrintTicket: return std::string(host::content_type::kPrintTicket);
-        case PartKind::ColorProfile: return std::string(host::content_type::kColorProfile);
-        case PartKind::ResourceDictionary: return std::string(host::content_type::kResourceDictionary);
-        default: return {};
-    }
 }
 
 bool IsAcceptableUri(const std::u16string& uri) {
@@ -138,7 +129,8 @@ private:
         ReceivedPart part;
         part.kind = kind;
         part.uri = uri;
-        part.contentType = DefaultContentType(kind);
+        // Images, thumbnails and fonts name their own type after the reference.
+        part.contentType = host::DefaultContentType(kind, host::Utf16ToUtf8(uri));
         job_.parts.push_back(std::move(part));
         job_.partsByUri.emplace(uri, job_.parts.size() - 1);
         isNew = true;

@@ -189,7 +189,7 @@ TEST(TrimText, RemovesWhiteSpaceAtBothEnds) {
         {u"ab", u"ab"},
         {u"\t\r\n x \v\f", u"x"},
         {u"\u00a0\u3000y\u2003\u2028", u"y"},
-        {u"x\u200by", u"x\u200by"},  // a zero-width space is not white space
+        {u"\u200bx\u200by\u0085", u"x\u200by"},  // only the ends are trimmed
     };
     for (const Case& c : cases) {
         ScopedHeapText text;

@@ -2,7 +2,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <regex>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -75,6 +78,32 @@ TEST(MakeUniquePartName, CountsUpAcrossBothFormsAndNotOnFailure) {
     EXPECT_EQ(second.extension, "odttf");
     EXPECT_EQ(second.counter, first.counter + 1) << "one counter, untouched by the failures";
     EXPECT_EQ(Make(u"Layout", 2).counter, first.counter + 2);
+}
+
+// Two filter objects of one library can run at once, each on its own thread.
+TEST(MakeUniquePartName, NamesMadeOnSeveralThreadsAtOnceDiffer) {
+    constexpr int kThreads = 4;
+    constexpr int kNamesEach = 5000;
+    std::vector<std::vector<std::u16string>> made(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&made, t] {
+            for (int i = 0; i < kNamesEach; ++i) {
+                BSTR name = nullptr;
+                if (FAILED(xps::MakeUniquePartName(u"Cleanup", xps::kPartKindPrintTicket, &name))) continue;
+                made[t].emplace_back(name);
+                SysFreeString(name);
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::set<std::u16string> distinct;
+    size_t total = 0;
+    for (const auto& names : made) {
+        total += names.size();
+        distinct.insert(names.begin(), names.end());
+    }
+    EXPECT_EQ(total, static_cast<size_t>(kThreads * kNamesEach));
+    EXPECT_EQ(distinct.size(), total) << "two threads were given the same name";
 }
 
 // The counter starts at 1 in a fresh process: run this test alone in one.

@@ -60,6 +60,8 @@ struct BadConfig {
     std::string expected;  // part of the message
 };
 
+void PrintTo(const BadConfig& c, std::ostream* os) { *os << c.label; }
+
 class PipelineConfigErrorTest : public testing::TestWithParam<BadConfig> {};
 
 TEST_P(PipelineConfigErrorTest, IsRefusedWithAClearMessage) {
@@ -164,6 +166,8 @@ struct LibraryLookup {
     std::string existing;  // the file that exists, relative to the temp dir
     std::string expected;  // relative to the temp dir; empty: not found
 };
+
+void PrintTo(const LibraryLookup& c, std::ostream* os) { *os << c.label; }
 
 class FilterLibraryLookupTest : public testing::TestWithParam<LibraryLookup> {};
 

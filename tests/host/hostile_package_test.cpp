@@ -23,6 +23,8 @@ struct HostileCase {
     std::vector<std::string> expected;  // all in the error line
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.label; }
+
 class HostilePackages : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostilePackages, AreRefusedWithOneClearLineAndNoOutput) {
@@ -91,6 +93,8 @@ std::string StartRels(const std::string& target, const std::string& extra = "") 
 }
 
 const std::string kSequenceStart = "<FixedDocumentSequence xmlns=\"http://schemas.microsoft.com/xps/2005/06\">";
+
+void PrintTo(const HandMadeCase& c, std::ostream* os) { *os << c.label; }
 
 class HandMadePackages : public ::testing::TestWithParam<HandMadeCase> {};
 
@@ -166,6 +170,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"[Content_Types].xml", kTypes}, {"_rels/.rels", StartRels("/s.fdseq")},
                       {"a/%2e%2e/b.txt", "x"}},
                      "climbs out of the package"},
+        // An overlong form and an encoded surrogate: names no markup could name.
+        HandMadeCase{"overlong_utf8_name",
+                     {{"[Content_Types].xml", kTypes}, {"_rels/.rels", StartRels("/s.fdseq")}, {"a\xC0\xAF.txt", "x"}},
+                     "is not valid UTF-8"},
+        HandMadeCase{"surrogate_utf8_name",
+                     {{"[Content_Types].xml", kTypes}, {"_rels/.rels", StartRels("/s.fdseq")}, {"a\xED\xA0\x80.txt", "x"}},
+                     "is not valid UTF-8"},
         HandMadeCase{"empty_segment",
                      {{"[Content_Types].xml", kTypes}, {"_rels/.rels", StartRels("/s.fdseq")}, {"a//b.txt", "x"}},
                      "has an empty segment"}),

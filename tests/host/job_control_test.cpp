@@ -106,6 +106,8 @@ struct Described {
     std::string message;
 };
 
+void PrintTo(const Described& c, std::ostream* os) { *os << c.label; }
+
 class StopMessageTest : public testing::TestWithParam<Described> {};
 
 TEST_P(StopMessageTest, NamesStagePartAndResult) {

@@ -38,7 +38,8 @@ CopyResult CopyThroughModel(const std::string& in, const std::string& out, const
         if (hr == S_OK) hr = Send(consumer, part);
         if (FAILED(hr)) {
             result.hr = hr;
-            consumer->CloseSender();
+            // Without CloseSender the sink writes nothing; it gives its own
+            // line when it refused a part.
             sink->Commit(result.error);
             if (result.error.empty()) result.error = "a part could not be sent";
             return result;
@@ -50,11 +51,9 @@ CopyResult CopyThroughModel(const std::string& in, const std::string& out, const
 }
 
 std::string UriText(IPartBase* part) {
-    BSTR uri = nullptr;
-    if (FAILED(part->GetUri(&uri))) return {};
-    std::string text = host::BstrToUtf8(uri);
-    SysFreeString(uri);
-    return text;
+    host::OwnedBstr uri;
+    if (FAILED(part->GetUri(uri.Out()))) return {};
+    return uri.Utf8();
 }
 
 std::string ReadPartText(IPartBase* part) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "host/model/com_object.h"
 #include "win/filterpipeline.h"
 
 namespace xps::testing {
@@ -21,12 +22,7 @@ struct CopyResult {
 CopyResult CopyThroughModel(const std::string& in, const std::string& out, const PartHook& hook = {});
 
 // Interface helpers for the tests.
-template <class T>
-CComPtr<T> QueryAs(IUnknown* object) {
-    CComPtr<T> out;
-    if (object) object->QueryInterface(IidOf<T>(), reinterpret_cast<void**>(&out));
-    return out;
-}
+using host::QueryAs;
 
 std::string UriText(IPartBase* part);
 std::string ReadPartText(IPartBase* part);

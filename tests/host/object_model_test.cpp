@@ -56,6 +56,22 @@ struct SeekCase {
     std::string rest;    // what a read from there gives
 };
 
+std::string OriginName(DWORD origin) {
+    switch (origin) {
+        case STREAM_SEEK_SET: return "Set";
+        case STREAM_SEEK_CUR: return "Cur";
+        case STREAM_SEEK_END: return "End";
+        default: return "Origin" + std::to_string(origin);
+    }
+}
+
+void PrintTo(const SeekCase& c, std::ostream* os) { *os << "Seek(" << c.move << ", " << OriginName(c.origin) << ")"; }
+
+std::string SeekName(const ::testing::TestParamInfo<SeekCase>& info) {
+    const LONGLONG move = info.param.move;
+    return OriginName(info.param.origin) + (move < 0 ? "Back" : "Ahead") + std::to_string(move < 0 ? -move : move);
+}
+
 class PartStreamSeek : public ::testing::TestWithParam<SeekCase> {};
 
 TEST_P(PartStreamSeek, MovesFromEveryOrigin) {
@@ -84,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SeekCase{4, STREAM_SEEK_END, S_OK, 14, ""},
                       SeekCase{-4, STREAM_SEEK_CUR, STG_E_INVALIDFUNCTION, 3, "3456789"},
                       SeekCase{-11, STREAM_SEEK_END, STG_E_INVALIDFUNCTION, 3, "3456789"},
-                      SeekCase{0, 7, STG_E_INVALIDFUNCTION, 3, "3456789"}));
+                      SeekCase{0, 7, STG_E_INVALIDFUNCTION, 3, "3456789"}),
+    SeekName);
 
 TEST(PartStream, ReadBytesReportsTheEndWithTheLastBytes) {
     CComPtr<IUnknown> part = NewPartWithContent(u"/e.xml", IID_IPartPrintTicket, "abcdef");
@@ -160,6 +177,8 @@ struct NameCase {
     std::string name;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << "\"" << host::Utf16ToUtf8(c.requested) << "\""; }
+
 class NewEmptyPartName : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(NewEmptyPartName, ResolvesOneWay) {
@@ -212,6 +231,8 @@ const IID* const kAllInterfaces[] = {&IID_IPartBase,         &IID_IPartFont,    
                                      &IID_IFixedDocument,    &IID_IFixedDocumentSequence,
                                      &IID_IXpsDocument,      &IID_IPrintReadStream};
 
+void PrintTo(const KindCase& c, std::ostream* os) { *os << c.label; }
+
 class NewEmptyPartKind : public ::testing::TestWithParam<KindCase> {};
 
 TEST_P(NewEmptyPartKind, AnswersExactlyItsInterfaces) {
@@ -245,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{"page", &IID_IFixedPage, {&IID_IPartBase, &IID_IFixedPage}},
                       KindCase{"generic", &IID_IPartBase, {&IID_IPartBase}},
                       KindCase{"document", &IID_IFixedDocument, {&IID_IFixedDocument}},
-                      KindCase{"sequence", &IID_IFixedDocumentSequence, {&IID_IFixedDocumentSequence}}));
+                      KindCase{"sequence", &IID_IFixedDocumentSequence, {&IID_IFixedDocumentSequence}}),
+    [](const auto& testCase) { return std::string(testCase.param.label); });
 
 struct ContentTypeCase {
     const char16_t* name;
@@ -253,6 +275,8 @@ struct ContentTypeCase {
     std::string contentType;
     EXpsFontOptions fontOptions;
 };
+
+void PrintTo(const ContentTypeCase& c, std::ostream* os) { *os << host::Utf16ToUtf8(c.name); }
 
 class NewEmptyPartContentType : public ::testing::TestWithParam<ContentTypeCase> {};
 

@@ -33,6 +33,8 @@ struct LayoutCase {
     bool relativeReferences;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.label; }
+
 class ReaderLayouts : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(ReaderLayouts, ReadsStructureTicketsAndResources) {
@@ -291,6 +293,8 @@ struct LimitCase {
     host::PackageLimits limits;
     std::string expected;  // in the error line
 };
+
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.label; }
 
 class ReaderLimits : public ::testing::TestWithParam<LimitCase> {};
 

@@ -48,6 +48,8 @@ struct RoundTripCase {
     bool listResources;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.label; }
+
 class RoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(RoundTrip, KeepsPartsTicketsAndRendering) {
@@ -405,6 +407,22 @@ TEST(Sink, NothingAppearsBeforeCommitAndNothingStaysAfterAbort) {
         // Destroyed without Commit: the job did not succeed.
     }
     EXPECT_TRUE(ListFolder(dir.Path()).empty());
+}
+
+// A filter that fails part way: the parts before it were written, nothing the
+// writer did failed, and still no output appears.
+TEST(Sink, AJobThatFailsBeforeItsEndLeavesNoOutput) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageSpec::WithPages(1, 2), dir.File("in.xps"));
+    std::filesystem::create_directory(dir.File("out"));
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out/job.xps"),
+                                             [](IUnknown* part, IXpsDocumentConsumer*) {
+        auto page = QueryAs<IFixedPage>(part);
+        return page && UriText(page) == PageName(1, 2) ? E_FAIL : S_OK;
+    });
+    EXPECT_EQ(copy.hr, E_FAIL);
+    EXPECT_FALSE(copy.error.empty());
+    EXPECT_TRUE(ListFolder(dir.File("out")).empty());
 }
 
 TEST(Sink, CommitWithoutCloseSenderIsAFailedJob) {

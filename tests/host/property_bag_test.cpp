@@ -36,6 +36,8 @@ struct Value {
     VARTYPE vt;
 };
 
+void PrintTo(const Value& c, std::ostream* os) { *os << c.label; }
+
 class PropertyBagValueTest : public testing::TestWithParam<Value> {};
 
 // Each kind of value the host stores comes back as an equal copy.
@@ -164,6 +166,7 @@ TEST(BytesStreamTest, FactoryGivesAFreshStreamEachTime) {
     EXPECT_EQ(factory->GetStream(nullptr), E_POINTER);
 }
 
+// The ticket's streams seek as part streams do; each starts at 0 on its own.
 TEST(BytesStreamTest, SeeksFromEachOrigin) {
     struct Case {
         LONGLONG move;
@@ -181,9 +184,11 @@ TEST(BytesStreamTest, SeeksFromEachOrigin) {
         {-11, STREAM_SEEK_END, STG_E_INVALIDFUNCTION, 5, "56789"},
         {0, 7, STG_E_INVALIDFUNCTION, 5, "56789"},
     };
+    CComPtr<IPrintReadStreamFactory> factory =
+        MakeBytesStreamFactory(std::make_shared<const std::string>("0123456789"));
     for (const auto& c : cases) {
-        CComPtr<IPrintReadStream> stream =
-            MakeBytesReadStream(std::make_shared<const std::string>("0123456789"));
+        CComPtr<IPrintReadStream> stream;
+        ASSERT_EQ(factory->GetStream(&stream), S_OK);
         char head[5];
         ULONG got = 0;
         ASSERT_EQ(stream->ReadBytes(head, 5, &got, nullptr), S_OK);
@@ -194,7 +199,8 @@ TEST(BytesStreamTest, SeeksFromEachOrigin) {
         }
         EXPECT_EQ(ReadAll(stream, 4), c.rest) << c.move << " " << c.origin;
     }
-    CComPtr<IPrintReadStream> stream = MakeBytesReadStream(std::make_shared<const std::string>("x"));
+    CComPtr<IPrintReadStream> stream;
+    ASSERT_EQ(factory->GetStream(&stream), S_OK);
     EXPECT_EQ(stream->ReadBytes(nullptr, 1, nullptr, nullptr), E_POINTER);
 }
 
@@ -205,6 +211,8 @@ struct TicketCase {
     std::string text;
     std::string expected;  // part of the message; empty: accepted
 };
+
+void PrintTo(const TicketCase& c, std::ostream* os) { *os << c.label; }
 
 class PrintTicketCheckTest : public testing::TestWithParam<TicketCase> {};
 

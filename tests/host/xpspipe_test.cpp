@@ -48,6 +48,8 @@ PackageSpec Variant(PackageSpec spec, void (*change)(PackageSpec&)) {
     return spec;
 }
 
+void PrintTo(const RoundTrip& c, std::ostream* os) { *os << c.label; }
+
 class XpspipeRoundTripTest : public testing::TestWithParam<RoundTrip> {};
 
 TEST_P(XpspipeRoundTripTest, OutputHoldsTheSamePackage) {
@@ -110,6 +112,8 @@ struct Hostile {
     xps::testing::HostileVariant variant;
 };
 
+void PrintTo(const Hostile& c, std::ostream* os) { *os << c.label; }
+
 class XpspipeHostileTest : public testing::TestWithParam<Hostile> {};
 
 TEST_P(XpspipeHostileTest, IsRefusedCleanly) {
@@ -123,6 +127,9 @@ TEST_P(XpspipeHostileTest, IsRefusedCleanly) {
     EXPECT_EQ(run.exitCode, 1) << run.stderrText;
     EXPECT_EQ(CountLines(run.stderrText), 1u) << run.stderrText;
     EXPECT_EQ(run.stderrText.rfind("xpspipe: ", 0), 0u) << run.stderrText;
+    // Who failed, and the result in hex with its name.
+    EXPECT_NE(run.stderrText.find("package reader failed: 0x8007"), std::string::npos) << run.stderrText;
+    EXPECT_NE(run.stderrText.find(" HRESULT_FROM_WIN32(ERROR_"), std::string::npos) << run.stderrText;
     ExpectOnly(dir, {"in.xps", "pipeline.xml"});
 }
 
@@ -138,6 +145,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Hostile{"MissingResource", HV::MissingResource}, Hostile{"OpenXps", HV::OpenXps}),
     [](const testing::TestParamInfo<Hostile>& c) { return c.param.label; });
 
+// A part that the reader never inflates but the writer copies and checks:
+// the line names the writer, the part and the writer's own reason.
+TEST(XpspipeTest, ADamagedPartFailsTheWriterWithItsReason) {
+    TempDir dir;
+    PackageSpec spec = PackageSpec::WithPages(1, 2);
+    spec.hostile = xps::testing::HostileVariant::DamagedEntry;
+    XPS_WRITE_PACKAGE_OR_SKIP(spec, dir.File("in.xps"));
+    WriteConfig(dir.File("pipeline.xml"), {{&tf::kPass, "first"}, {&tf::kPass, "second"}});
+    const auto run = RunXpspipe({"run", "--config", dir.File("pipeline.xml"), dir.File("in.xps"),
+                                 dir.File("out.xps")});
+    EXPECT_EQ(run.exitCode, 1) << run.stderrText;
+    EXPECT_EQ(CountLines(run.stderrText), 1u) << run.stderrText;
+    for (const std::string& fragment :
+         {std::string("package writer failed at part /Documents/1/Pages/1.fpage: 0x8007000D"),
+          dir.File("in.xps") + ": entry \"Documents/1/Pages/1.fpage\""})
+        EXPECT_NE(run.stderrText.find(fragment), std::string::npos) << fragment << " in " << run.stderrText;
+    ExpectOnly(dir, {"in.xps", "pipeline.xml"});
+}
+
 // ---------------------------------------------------------------------------
 // Filters that cancel, fail or delete the job.
 
@@ -147,6 +173,8 @@ struct Ending {
     int exitCode;
     std::vector<std::string> fragments;  // all in the one line on stderr
 };
+
+void PrintTo(const Ending& c, std::ostream* os) { *os << c.label; }
 
 class XpspipeEndingTest : public testing::TestWithParam<Ending> {};
 
@@ -297,6 +325,8 @@ struct Unusable {
     std::string fragment;
 };
 
+void PrintTo(const Unusable& c, std::ostream* os) { *os << c.label; }
+
 class XpspipeUsageTest : public testing::TestWithParam<Unusable> {};
 
 TEST_P(XpspipeUsageTest, IsRefusedWithOneLine) {
@@ -352,7 +382,11 @@ INSTANTIATE_TEST_SUITE_P(
         Unusable{"NotATicket", {"run", kConfig, "--ticket", "{DIR}/not-a-ticket.xml", kIn, kOut}, 2,
                  "not a PrintTicket"},
         Unusable{"SameFile", {"run", kConfig, kIn, "{DIR}/./in.xps"}, 2, "are the same file"},
-        Unusable{"InputMissing", {"run", kConfig, "{DIR}/absent.xps", kOut}, 1, "absent.xps"}),
+        Unusable{"InputMissing", {"run", kConfig, "{DIR}/absent.xps", kOut}, 1, "absent.xps"},
+        Unusable{"InputMissingResult", {"run", kConfig, "{DIR}/absent.xps", kOut}, 1,
+                 "package reader failed: 0x80070002 HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)"},
+        Unusable{"OutputFolderMissing", {"run", kConfig, kIn, "{DIR}/missing/out.xps"}, 1,
+                 "package writer failed: 0x80070003 HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)"}),
     [](const testing::TestParamInfo<Unusable>& c) { return c.param.label; });
 
 TEST(XpspipeTest, HelpDocumentsEveryOptionAndExitStatus) {

@@ -314,6 +314,29 @@ TEST_F(DomLoadTest, TruncatedDocumentsFailCleanly) {
     EXPECT_EQ(ok, VARIANT_TRUE);
 }
 
+TEST_F(DomLoadTest, BytesTheEncodingCannotDecodeFailTheLoad) {
+    // UTF-32 by its first bytes; the last unit is no character.
+    VARIANT_BOOL ok = VARIANT_TRUE;
+    EXPECT_EQ(LoadBytes(std::string("<\0\0\0r\0\0\0>\0\0\0\xFF\xFF\xFF\xFF", 16), &ok), S_FALSE);
+    EXPECT_EQ(ok, VARIANT_FALSE);
+    const ParseErrorInfo error = ParseErrorOf(document_);
+    EXPECT_LT(error.code, 0);
+    EXPECT_FALSE(error.reason.empty());
+}
+
+TEST_F(DomLoadTest, EscapedAmpersandsKeepTheirMeaningInDeclarationsAndValues) {
+    const std::string markup = "<r xmlns:p=\"urn:a&amp;b\"><p:e a=\"&amp;#38;\"/></r>";
+    ASSERT_EQ(LoadXml(document_, markup), VARIANT_TRUE);
+    CComPtr<IXMLDOMNode> element = Select(document_, "/r/*");
+    ASSERT_TRUE(element);
+    EXPECT_EQ(NamespaceUri(element), "urn:a&b");
+    CComPtr<IXMLDOMNode> attribute = Select(document_, "/r/*/@a");
+    ASSERT_TRUE(attribute);
+    EXPECT_EQ(Text(attribute), "&#38;");
+    // What it writes out loads as the same document.
+    EXPECT_EQ(Xml(document_), "<?xml version=\"1.0\"?>\r\n" + markup + "\r\n");
+}
+
 TEST_F(DomLoadTest, SelectionPropertiesAreCheckedAndKept) {
     struct Case {
         const char* name;

@@ -206,6 +206,19 @@ TEST_F(SaxTest, NamespaceDeclarationsArriveAsAttributesAndMappings) {
     EXPECT_GE(length, 0);
 }
 
+TEST_F(SaxTest, EscapedAmpersandsArriveDecodedInDeclarationsAndValues) {
+    ASSERT_EQ(ParseBytes("<r xmlns:p=\"urn:a&amp;b\" p:v=\"&amp;#38;\"/>"), S_OK);
+    const std::vector<std::string> expected = {
+        "startDocument",
+        "prefix p=urn:a&b",
+        "start {}r r [{}p xmlns:p=urn:a&b] [{urn:a&b}v p:v=&#38;]",
+        "end {}r r",
+        "endPrefix p",
+        "endDocument",
+    };
+    EXPECT_EQ(handler_.events, expected);
+}
+
 TEST_F(SaxTest, FeaturesChangeWhatIsReported) {
     VARIANT_BOOL value = VARIANT_FALSE;
     ASSERT_EQ(reader_->getFeature(u"namespace-prefixes", &value), S_OK);
@@ -339,6 +352,8 @@ TEST_F(SaxTest, MalformedAndForbiddenInputFails) {
         {"entity expansion bomb", bomb},
         {"external entity", "<!DOCTYPE r [<!ENTITY s SYSTEM \"file:///etc/passwd\">]><r>&s;</r>"},
         {"too deep", NestedElements(257)},
+        // Looks like UTF-32 by its first bytes; the last unit is no character.
+        {"bytes its encoding cannot decode", std::string("<\0\0\0r\0\0\0>\0\0\0\xFF\xFF\xFF\xFF", 16)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -143,14 +143,9 @@ inline std::string DocumentElementName(IXMLDOMDocument2* document) {
     return NodeName(root);
 }
 
-// Hands out its bytes at most `chunk` at a time and is only an
-// ISequentialStream; a failure can be set to come after some bytes.
-class ChunkedStream final : public ISequentialStream {
+// The counted IUnknown of the tests' read-only sequential streams.
+class TestReadStream : public ISequentialStream {
 public:
-    ChunkedStream(std::string bytes, ULONG chunk, std::size_t failAfter = std::string::npos,
-                HRESULT failure = S_OK)
-        : bytes_(std::move(bytes)), chunk_(chunk), failAfter_(failAfter), failure_(failure) {}
-
     HRESULT QueryInterface(REFIID riid, void** ppv) override {
         *ppv = nullptr;
         if (riid == IID_IUnknown || riid == IID_ISequentialStream) {
@@ -166,6 +161,23 @@ public:
         if (left == 0) delete this;
         return left;
     }
+    HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+
+protected:
+    virtual ~TestReadStream() = default;
+
+private:
+    std::atomic<ULONG> refs_{1};
+};
+
+// Hands out its bytes at most `chunk` at a time and is only an
+// ISequentialStream; a failure can be set to come after some bytes.
+class ChunkedStream final : public TestReadStream {
+public:
+    ChunkedStream(std::string bytes, ULONG chunk, std::size_t failAfter = std::string::npos,
+                HRESULT failure = S_OK)
+        : bytes_(std::move(bytes)), chunk_(chunk), failAfter_(failAfter), failure_(failure) {}
+
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
         *pcbRead = 0;
         if (position_ >= failAfter_) return failure_;
@@ -177,13 +189,10 @@ public:
         ++reads_;
         return S_OK;
     }
-    HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
-
     std::size_t Reads() const { return reads_; }
 
 private:
-    ~ChunkedStream() = default;
-    std::atomic<ULONG> refs_{1};
+    ~ChunkedStream() override = default;
     std::string bytes_;
     std::size_t chunk_;
     std::size_t failAfter_;
@@ -194,26 +203,11 @@ private:
 
 // Markup made as it is read: `head`, then `count` copies of `filler`, then
 // `tail`, without ever holding it all.
-class GeneratedStream final : public ISequentialStream {
+class GeneratedStream final : public TestReadStream {
 public:
     GeneratedStream(std::string head, char filler, std::size_t count, std::string tail)
         : head_(std::move(head)), filler_(filler), count_(count), tail_(std::move(tail)) {}
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        *ppv = nullptr;
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream) {
-            *ppv = static_cast<ISequentialStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs_; }
-    ULONG Release() override {
-        const ULONG left = --refs_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
         auto* out = static_cast<char*>(pv);
         std::size_t done = 0;
@@ -231,11 +225,9 @@ public:
         *pcbRead = static_cast<ULONG>(done);
         return S_OK;
     }
-    HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
 
 private:
-    ~GeneratedStream() = default;
-    std::atomic<ULONG> refs_{1};
+    ~GeneratedStream() override = default;
     std::string head_;
     char filler_;
     std::size_t count_;

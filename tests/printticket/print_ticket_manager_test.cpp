@@ -2,7 +2,7 @@
 // copies where parts carry no ticket, failures, and the feature-level mark.
 #include <gtest/gtest.h>
 
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 #include "printticket/print_ticket_manager.h"
 #include "printticket/print_ticket_reader.h"
 #include "fake_ticket_parts.h"

@@ -5,7 +5,7 @@
 #include <climits>
 
 #include "framework/xd_exception.h"
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 #include "printticket/print_ticket_reader.h"
 #include "printticket/schema_namespaces.h"
 #include "ticket_test_support.h"

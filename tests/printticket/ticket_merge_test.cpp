@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 #include "printticket/print_ticket_reader.h"
 #include "printticket/schema_namespaces.h"
 #include "printticket/ticket_merge.h"
@@ -212,6 +212,30 @@ TEST(TicketMerge, ParameterRefReplacesTheValueOfAScoredProperty) {
     LONG shift = 0;
     EXPECT_EQ(reader.GetScoredPropertyInteger(u"PageZRdmShift", u"PageZRdmShiftX", &shift), S_OK);
     EXPECT_EQ(shift, 9);
+}
+
+// The other way round: a scored property that carried a ParameterRef must not
+// come out with a Value beside it.
+TEST(TicketMerge, ValueReplacesTheParameterRefOfAScoredProperty) {
+    const std::string base = Ticket(
+        "<psf:Feature name=\"zrdm:PageZRdmShift\"><psf:Option name=\"zrdm:ON\">"
+        "<psf:ScoredProperty name=\"zrdm:PageZRdmShiftX\"><psf:ParameterRef name=\"zrdm:ShiftX\"/></psf:ScoredProperty>"
+        "</psf:Option></psf:Feature>"
+        "<psf:ParameterInit name=\"zrdm:ShiftX\"><psf:Value>9</psf:Value></psf:ParameterInit>");
+    const std::string delta = Ticket(
+        "<psf:Feature name=\"zrdm:PageZRdmShift\"><psf:Option name=\"zrdm:ON\">"
+        "<psf:ScoredProperty name=\"zrdm:PageZRdmShiftX\"><psf:Value>4</psf:Value></psf:ScoredProperty>"
+        "</psf:Option></psf:Feature>");
+    const MergeOutcome outcome = Merge(base, delta, 2);
+    ASSERT_EQ(outcome.hr, S_PT_NO_CONFLICT);
+    ASSERT_TRUE(outcome.result);
+    EXPECT_EQ(test::DescribeTicket(outcome.result),
+              "Feature[zrdm:PageZRdmShift]{Option[zrdm:ON]{ScoredProperty[zrdm:PageZRdmShiftX]{Value=4;};};};"
+              "ParameterInit[zrdm:ShiftX]{Value=9;};");
+    PrintTicketReader reader(outcome.result);
+    LONG shift = 0;
+    EXPECT_EQ(reader.GetScoredPropertyInteger(u"PageZRdmShift", u"PageZRdmShiftX", &shift), S_OK);
+    EXPECT_EQ(shift, 4);
 }
 
 TEST(TicketMerge, ADeltaFeatureWithoutANameFailsTheMerge) {

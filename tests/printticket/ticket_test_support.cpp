@@ -3,7 +3,7 @@
 #include <cctype>
 #include <vector>
 
-#include "printticket/bstr_holder.h"
+#include "framework/bstr_holder.h"
 #include "printticket/private_namespaces.h"
 #include "printticket/schema_element.h"
 #include "printticket/schema_namespaces.h"

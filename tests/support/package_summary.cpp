@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/model/com_object.h"
 #include "host/model/host_interfaces.h"
 #include "host/model/part_state.h"
 #include "host/model/text.h"
@@ -16,13 +17,6 @@ namespace xps::testing {
 namespace {
 
 using host::PartKind;
-
-template <class T>
-CComPtr<T> Query(IUnknown* object) {
-    CComPtr<T> out;
-    if (object) object->QueryInterface(IidOf<T>(), reinterpret_cast<void**>(&out));
-    return out;
-}
 
 std::string KindName(PartKind kind) {
     switch (kind) {
@@ -62,8 +56,8 @@ std::string ReadAll(IPartBase* part, const std::string& name) {
 }
 
 PartSummary Summarise(IUnknown* object) {
-    CComPtr<IPartBase> base = Query<IPartBase>(object);
-    CComPtr<IXpsHostPart> host = Query<IXpsHostPart>(object);
+    CComPtr<IPartBase> base = host::QueryAs<IPartBase>(object);
+    CComPtr<IXpsHostPart> host = host::QueryAs<IXpsHostPart>(object);
     if (!base || !host) throw std::runtime_error("a part of the reader is not one of the host's parts");
     PartSummary s;
     s.name = host->State().Name();
@@ -135,21 +129,21 @@ PackageSummary ReadPackageSummary(const std::string& path) {
         const HRESULT hr = provider->GetXpsPart(&part);
         if (FAILED(hr)) throw std::runtime_error(host::ProviderLastError(provider));
         if (!part) break;
-        if (auto document = Query<IXpsDocument>(part)) {
+        if (auto document = host::QueryAs<IXpsDocument>(part)) {
             CComPtr<IPartThumbnail> thumbnail;
             if (SUCCEEDED(document->GetThumbnail(&thumbnail)) && thumbnail) summary.thumbnail = Summarise(thumbnail);
-            if (auto links = Query<IXpsHostDocument>(document))
+            if (auto links = host::QueryAs<IXpsHostDocument>(document))
                 for (const host::PackageLink& link : links->PackageLinks())
                     summary.packageLinks.emplace_back(link.relationshipType, Summarise(link.part));
-        } else if (auto sequence = Query<IFixedDocumentSequence>(part)) {
+        } else if (auto sequence = host::QueryAs<IFixedDocumentSequence>(part)) {
             summary.sequence = UriOf(sequence.Get());
             summary.sequenceTicket = TicketOf(sequence.Get());
-        } else if (auto fixedDocument = Query<IFixedDocument>(part)) {
+        } else if (auto fixedDocument = host::QueryAs<IFixedDocument>(part)) {
             DocumentSummary d;
             d.name = UriOf(fixedDocument.Get());
             d.ticket = TicketOf(fixedDocument.Get());
             summary.documents.push_back(std::move(d));
-        } else if (auto page = Query<IFixedPage>(part)) {
+        } else if (auto page = host::QueryAs<IFixedPage>(part)) {
             if (summary.documents.empty()) throw std::runtime_error("a page came before any document");
             PageSummary p;
             p.part = Summarise(page);

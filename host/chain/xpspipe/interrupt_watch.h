@@ -16,8 +16,6 @@ public:
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
-    bool Active() const { return watcher_.joinable(); }
-
 private:
     std::function<void()> onInterrupt_;
     std::thread watcher_;

@@ -10,8 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/utf_text.h"
 #include "win/format.h"
-#include "win/winbase.h"
 
 namespace {
 
@@ -35,28 +35,6 @@ struct FormatError {};
 bool IsDigit(unsigned c) { return c >= '0' && c <= '9'; }
 
 char ToUpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string WideToUtf8(const char16_t* text, std::size_t length) {
-    if (length == 0) return {};
-    if (length > static_cast<std::size_t>(INT_MAX)) throw FormatError{};
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0,
-                                         nullptr, nullptr);
-    if (size <= 0) throw FormatError{};
-    std::string result(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text, static_cast<int>(length), result.data(), size, nullptr,
-                        nullptr);
-    return result;
-}
-
-std::u16string Utf8ToWide(const char* text, std::size_t length) {
-    if (length == 0) return {};
-    if (length > static_cast<std::size_t>(INT_MAX)) throw FormatError{};
-    const int size = MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(length), nullptr, 0);
-    if (size <= 0) throw FormatError{};
-    std::u16string result(static_cast<std::size_t>(size), u'\0');
-    MultiByteToWideChar(CP_UTF8, 0, text, static_cast<int>(length), result.data(), size);
-    return result;
-}
 
 template <class CharT>
 class Formatter {
@@ -416,12 +394,12 @@ private:
             const char16_t* source = a.w ? a.w : u"(null)";
             const std::size_t length = LimitedLength(source, c.precision);
             if constexpr (std::is_same_v<CharT, char16_t>) text.assign(source, length);
-            else text = WideToUtf8(source, length);
+            else text = xps::text::ToUtf8({source, length});
         } else {
             const char* source = a.n ? a.n : "(null)";
             const std::size_t length = LimitedLength(source, c.precision);
             if constexpr (std::is_same_v<CharT, char>) text.assign(source, length);
-            else text = Utf8ToWide(source, length);
+            else text = xps::text::ToUtf16({source, length});
         }
         AppendText(c, text);
     }
@@ -436,7 +414,7 @@ private:
         if (TakesWide(c)) {
             const auto unit = static_cast<char16_t>(value & 0xFFFFu);
             if constexpr (std::is_same_v<CharT, char16_t>) text.assign(1, unit);
-            else text = unit == 0 ? String(1, '\0') : WideToUtf8(&unit, 1);
+            else text = xps::text::ToUtf8({&unit, 1});
         } else {
             const auto byte = static_cast<unsigned char>(value & 0xFFu);
             if constexpr (std::is_same_v<CharT, char>) text.assign(1, static_cast<char>(byte));

@@ -1,13 +1,13 @@
 // The growable memory stream behind CreateStreamOnHGlobal. Clones share the
 // content and keep their own position.
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
 
+#include "core/com_object.h"
 #include "win/stream.h"
 
 namespace {
@@ -24,27 +24,10 @@ struct StreamContent {
     FILETIME modified{};
 };
 
-class MemoryStream final : public IStream {
+class MemoryStream final : public xps::com::ComObject<IStream, ISequentialStream> {
 public:
     MemoryStream(std::shared_ptr<StreamContent> content, ULONGLONG position)
         : content_(std::move(content)), position_(position) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override {
-        if (!ppvObject) return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-            *ppvObject = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return static_cast<ULONG>(++references_); }
-    ULONG Release() override {
-        const LONG left = --references_;
-        if (left == 0) delete this;
-        return static_cast<ULONG>(left);
-    }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
         if (pcbRead) *pcbRead = 0;
@@ -190,9 +173,8 @@ public:
     }
 
 private:
-    ~MemoryStream() = default;
+    ~MemoryStream() override = default;
 
-    std::atomic<LONG> references_{1};
     std::shared_ptr<StreamContent> content_;
     ULONGLONG position_;  // used by the thread that owns this stream object
 };

@@ -1,7 +1,10 @@
-// UTF-16 <-> UTF-8 for WideCharToMultiByte and MultiByteToWideChar. CP_ACP is
-// taken as UTF-8: on this platform the narrow encoding is UTF-8.
+// UTF-16 <-> UTF-8 for WideCharToMultiByte and MultiByteToWideChar, and for the
+// platform's own string conversions. CP_ACP is taken as UTF-8: on this platform
+// the narrow encoding is UTF-8.
 #include <climits>
+#include <cstddef>
 
+#include "core/utf_text.h"
 #include "win/winbase.h"
 
 namespace {
@@ -44,7 +47,27 @@ private:
     bool overflow_ = false;
 };
 
-bool PutUtf8(OutputSink<char>& out, char32_t c) {
+// Appends to a string that grows as needed.
+template <class String>
+struct StringSink {
+    String& out;
+    bool Put(typename String::value_type unit) {
+        out.push_back(unit);
+        return true;
+    }
+};
+
+// Writes where the caller has made room.
+struct UnitWriter {
+    char16_t* at;
+    bool Put(char16_t unit) {
+        *at++ = unit;
+        return true;
+    }
+};
+
+template <class Sink>
+bool PutUtf8(Sink& out, char32_t c) {
     if (c < 0x80) return out.Put(static_cast<char>(c));
     if (c < 0x800)
         return out.Put(static_cast<char>(0xC0 | (c >> 6))) &&
@@ -59,24 +82,26 @@ bool PutUtf8(OutputSink<char>& out, char32_t c) {
            out.Put(static_cast<char>(0x80 | (c & 0x3F)));
 }
 
-bool PutUtf16(OutputSink<WCHAR>& out, char32_t c) {
-    if (c < 0x10000) return out.Put(static_cast<WCHAR>(c));
+template <class Sink>
+bool PutUtf16(Sink& out, char32_t c) {
+    if (c < 0x10000) return out.Put(static_cast<char16_t>(c));
     const char32_t v = c - 0x10000;
-    return out.Put(static_cast<WCHAR>(0xD800 + (v >> 10))) &&
-           out.Put(static_cast<WCHAR>(0xDC00 + (v & 0x3FF)));
+    return out.Put(static_cast<char16_t>(0xD800 + (v >> 10))) &&
+           out.Put(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
 }
 
 // Decodes one UTF-8 sequence at text[i] (i < length). Gives the code point and
 // the number of bytes taken; an invalid sequence takes its longest valid prefix
 // (at least one byte) and gives false.
-bool DecodeUtf8(const unsigned char* text, int length, int i, char32_t& code, int& taken) {
+bool DecodeUtf8(const unsigned char* text, std::size_t length, std::size_t i, char32_t& code,
+                std::size_t& taken) {
     const unsigned char lead = text[i];
     taken = 1;
     if (lead < 0x80) {
         code = lead;
         return true;
     }
-    int needed;
+    std::size_t needed;
     char32_t value;
     unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
     if (lead >= 0xC2 && lead <= 0xDF) {
@@ -95,7 +120,7 @@ bool DecodeUtf8(const unsigned char* text, int length, int i, char32_t& code, in
     } else {
         return false;
     }
-    for (int k = 1; k <= needed; ++k) {
+    for (std::size_t k = 1; k <= needed; ++k) {
         if (i + k >= length) return false;
         const unsigned char next = text[i + k];
         const unsigned char lo = k == 1 ? low : 0x80;
@@ -106,6 +131,18 @@ bool DecodeUtf8(const unsigned char* text, int length, int i, char32_t& code, in
     }
     code = value;
     return true;
+}
+
+// Decodes the code point at text[i] (i < length) and steps past it; false for a
+// lone surrogate, which it takes as one unit.
+bool DecodeUtf16(const char16_t* text, std::size_t length, std::size_t& i, char32_t& code) {
+    const char32_t unit = text[i++];
+    if (unit >= 0xD800 && unit <= 0xDBFF && i < length && text[i] >= 0xDC00 && text[i] <= 0xDFFF) {
+        code = 0x10000 + ((unit - 0xD800) << 10) + (text[i++] - 0xDC00u);
+        return true;
+    }
+    code = unit;
+    return unit < 0xD800 || unit > 0xDFFF;
 }
 
 int FinishConversion(int count, bool full, bool overflow) {
@@ -152,13 +189,10 @@ int WideCharToMultiByte(UINT CodePage, DWORD dwFlags, LPCWSTR lpWideCharStr, int
     // Every character has a UTF-8 form, so no default character is ever used.
     if (lpUsedDefaultChar) *lpUsedDefaultChar = FALSE;
     OutputSink<char> out(cbMultiByte ? lpMultiByteStr : nullptr, cbMultiByte);
-    for (int i = 0; i < length; ++i) {
-        char32_t c = lpWideCharStr[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && lpWideCharStr[i + 1] >= 0xDC00 &&
-            lpWideCharStr[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (lpWideCharStr[i + 1] - 0xDC00u);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
+    const auto count = static_cast<std::size_t>(length);
+    for (std::size_t i = 0; i < count;) {
+        char32_t c;
+        if (!DecodeUtf16(lpWideCharStr, count, i, c)) {
             if (dwFlags & WC_ERR_INVALID_CHARS) {
                 SetLastError(ERROR_NO_UNICODE_TRANSLATION);
                 return 0;
@@ -195,10 +229,11 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
         ++length;
     }
     OutputSink<WCHAR> out(cchWideChar ? lpWideCharStr : nullptr, cchWideChar);
-    for (int i = 0; i < length;) {
+    const auto count = static_cast<std::size_t>(length);
+    for (std::size_t i = 0; i < count;) {
         char32_t c;
-        int taken;
-        if (!DecodeUtf8(text, length, i, c, taken)) {
+        std::size_t taken;
+        if (!DecodeUtf8(text, count, i, c, taken)) {
             if (dwFlags & MB_ERR_INVALID_CHARS) {
                 SetLastError(ERROR_NO_UNICODE_TRANSLATION);
                 return 0;
@@ -212,3 +247,61 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR lpMultiByteStr, int
 }
 
 }  // extern "C"
+
+namespace xps::text {
+
+void AppendUtf16(std::u16string& out, std::string_view utf8) {
+    // UTF-16 never needs more units than UTF-8 has bytes: room is made once.
+    const std::size_t start = out.size();
+    out.resize(start + utf8.size());
+    UnitWriter writer{out.data() + start};
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    for (std::size_t i = 0; i < utf8.size();) {
+        if (bytes[i] < 0x80) {
+            writer.Put(bytes[i++]);
+            continue;
+        }
+        char32_t c;
+        std::size_t taken;
+        if (!DecodeUtf8(bytes, utf8.size(), i, c, taken)) c = kReplacement;
+        i += taken;
+        PutUtf16(writer, c);
+    }
+    out.resize(static_cast<std::size_t>(writer.at - out.data()));
+}
+
+std::u16string ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    AppendUtf16(out, utf8);
+    return out;
+}
+
+void AppendUtf8(std::string& out, std::u16string_view utf16) {
+    out.reserve(out.size() + utf16.size());
+    StringSink<std::string> sink{out};
+    for (std::size_t i = 0; i < utf16.size();) {
+        char32_t c;
+        if (!DecodeUtf16(utf16.data(), utf16.size(), i, c)) c = kReplacement;
+        PutUtf8(sink, c);
+    }
+}
+
+std::string ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    AppendUtf8(out, utf16);
+    return out;
+}
+
+bool ToStrictUtf8(std::u16string_view utf16, std::string& out) {
+    out.clear();
+    out.reserve(utf16.size());
+    StringSink<std::string> sink{out};
+    for (std::size_t i = 0; i < utf16.size();) {
+        char32_t c;
+        if (!DecodeUtf16(utf16.data(), utf16.size(), i, c)) return false;
+        PutUtf8(sink, c);
+    }
+    return true;
+}
+
+}  // namespace xps::text

@@ -9,8 +9,7 @@
 namespace xps::gdiplus {
 namespace {
 
-// Ancillary chunks before the image data (ICC profiles, text) are read whole
-// by libpng; larger ones are dropped rather than allocated.
+// The largest chunk libpng may hold; the header needs only IHDR, PLTE and tRNS.
 constexpr png_alloc_size_t kLargestChunk = 8u * 1024u * 1024u;
 constexpr std::uint32_t kSignatureBytes = 8;
 
@@ -65,7 +64,10 @@ Status ReadPngHeader(ImageSource& source, GpImage& image) noexcept {
     png_set_read_fn(png, &source, ReadFromSource);
     png_set_sig_bytes(png, static_cast<int>(kSignatureBytes));
     png_set_chunk_malloc_max(png, kLargestChunk);
-    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    // Chunks other than IHDR, PLTE and tRNS are passed over undecoded: a text or
+    // profile chunk would otherwise be inflated (up to the chunk limit, each of
+    // a thousand of them) only to find the header.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
 
     PngHeader header;
     const bool read = ReadInfo(png, info, &header);

@@ -1,12 +1,11 @@
-// Small helpers shared by the COM objects of the XML services: reference
-// counts, creation into a holder, and the guard that keeps exceptions from
-// crossing a COM method.
+// Small helpers shared by the COM objects of the XML services: creation into a
+// holder, and the guard that keeps exceptions from crossing a COM method.
 #pragma once
 
-#include <atomic>
 #include <new>
 #include <utility>
 
+#include "core/com_object.h"
 #include "win/com.h"
 
 namespace xps::msxml {
@@ -48,16 +47,8 @@ P* Required(P* p) {
     return p;
 }
 
-// The reference count of one COM object; objects start with one reference,
-// which MakeCom hands to a holder.
-class RefCount {
-public:
-    ULONG Increment() noexcept { return count_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    ULONG Decrement() noexcept { return count_.fetch_sub(1, std::memory_order_acq_rel) - 1; }
-
-private:
-    std::atomic<ULONG> count_{1};
-};
+using xps::com::ComObject;
+using xps::com::RefCount;
 
 template <class T, class... Args>
 CComPtr<T> MakeCom(Args&&... args) {

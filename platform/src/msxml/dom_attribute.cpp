@@ -11,14 +11,6 @@
 namespace xps::msxml {
 namespace {
 
-HRESULT ReturnVariantText(std::string_view text, VARIANT* value) {
-    if (!value) return E_POINTER;
-    value->vt = VT_NULL;
-    value->bstrVal = MakeBstrFromUtf8(text);
-    value->vt = VT_BSTR;
-    return S_OK;
-}
-
 bool UsedUnder(xmlNodePtr element, const xmlNs* declaration) {
     bool used = false;
     WalkTree(element, [&](xmlNodePtr node) {

@@ -7,23 +7,6 @@
 
 namespace xps::msxml {
 
-HRESULT CDomAttributeMap::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IXMLDOMNamedNodeMap) {
-        *ppv = static_cast<IXMLDOMNamedNodeMap*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
-
-ULONG CDomAttributeMap::Release() {
-    const ULONG left = refs_.Decrement();
-    if (left == 0) delete this;
-    return left;
-}
-
 CComPtr<IXMLDOMNode> CDomAttributeMap::At(LONG index) {
     xmlNodePtr element = element_.Node();
     if (index < 0) return {};

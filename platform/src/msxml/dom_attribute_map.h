@@ -6,13 +6,9 @@
 
 namespace xps::msxml {
 
-class CDomAttributeMap final : public IXMLDOMNamedNodeMap {
+class CDomAttributeMap final : public ComObject<IXMLDOMNamedNodeMap> {
 public:
     explicit CDomAttributeMap(DomNodeObject& element) : element_(element), holder_(element.NodeInterface()) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return refs_.Increment(); }
-    ULONG Release() override;
 
     HRESULT getNamedItem(BSTR name, IXMLDOMNode** namedItem) override;
     HRESULT setNamedItem(IXMLDOMNode* newItem, IXMLDOMNode** nameItem) override;
@@ -25,13 +21,12 @@ public:
     HRESULT reset() override;
 
 private:
-    ~CDomAttributeMap() = default;
+    ~CDomAttributeMap() override = default;
     CComPtr<IXMLDOMNode> At(LONG index);
     // The qualified name of the item that getQualifiedItem names; empty when
     // none matches.
     std::string QualifiedItemName(BSTR baseName, BSTR namespaceURI);
 
-    RefCount refs_;
     DomNodeObject& element_;
     CComPtr<IXMLDOMNode> holder_;  // keeps the element alive
     LONG cursor_ = 0;

@@ -1,11 +1,11 @@
 #include "dom_document.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "dom_builder.h"
 #include "dom_parse_error.h"
 #include "dom_tree.h"
+#include "markup_source.h"
 #include "memory_read_stream.h"
 #include "node_names.h"
 #include "xml_serializer.h"
@@ -62,6 +62,21 @@ template <class I>
 HRESULT QueryOut(IXMLDOMNode* node, I** out) {
     if (!node) return S_FALSE;
     return node->QueryInterface(IidOf<I>(), reinterpret_cast<void**>(out));
+}
+
+// createNode of a kind with a name and no namespace, as the interface I.
+template <class I>
+HRESULT CreateNamed(IXMLDOMDocument& document, DOMNodeType kind, BSTR name, I** out) {
+    if (!out) return E_POINTER;
+    *out = nullptr;
+    VARIANT type;
+    VariantInit(&type);
+    type.vt = VT_I4;
+    type.lVal = kind;
+    CComPtr<IXMLDOMNode> node;
+    const HRESULT hr = document.createNode(type, name, nullptr, &node);
+    if (FAILED(hr)) return hr;
+    return QueryOut(node.Get(), out);
 }
 
 }  // namespace
@@ -228,36 +243,16 @@ HRESULT CDomDocument::LoadFrom(const PushParse::Reader& read, bool ignoreDeclare
 HRESULT CDomDocument::load(VARIANT source, VARIANT_BOOL* isSuccessful) {
     return Guarded([&]() -> HRESULT {
         if (isSuccessful) *isSuccessful = VARIANT_FALSE;
-        IUnknown* unknown = (source.vt == VT_UNKNOWN || source.vt == VT_DISPATCH) ? source.punkVal : nullptr;
-        if (!unknown) return E_INVALIDARG;
-        CComPtr<ISequentialStream> stream;
-        CComPtr<IStream> full;
-        if (SUCCEEDED(unknown->QueryInterface(IID_IStream, reinterpret_cast<void**>(&full))) && full) {
-            stream = full.Get();
-        } else if (FAILED(unknown->QueryInterface(IID_ISequentialStream, reinterpret_cast<void**>(&stream))) ||
-                   !stream) {
-            return E_INVALIDARG;
-        }
-        PushParse::Reader read = [&](char* buffer, ULONG size, ULONG* got) {
-            *got = 0;
-            return stream->Read(buffer, size, got);
-        };
-        return LoadFrom(read, false, isSuccessful);
+        const CComPtr<ISequentialStream> stream = StreamOf(source);
+        if (!stream) return E_INVALIDARG;
+        return LoadFrom(StreamReader(stream), false, isSuccessful);
     });
 }
 
 HRESULT CDomDocument::loadXML(BSTR xml, VARIANT_BOOL* isSuccessful) {
     return Guarded([&] {
         const std::string markup = ToUtf8(View(xml));
-        std::size_t offset = 0;
-        PushParse::Reader read = [&](char* buffer, ULONG size, ULONG* got) {
-            const std::size_t count = std::min<std::size_t>(size, markup.size() - offset);
-            std::copy_n(markup.data() + offset, count, buffer);
-            offset += count;
-            *got = static_cast<ULONG>(count);
-            return S_OK;
-        };
-        return LoadFrom(read, true, isSuccessful);
+        return LoadFrom(TextReader(markup), true, isSuccessful);
     });
 }
 
@@ -299,15 +294,7 @@ HRESULT CDomDocument::putref_documentElement(IXMLDOMElement* element) {
 }
 
 HRESULT CDomDocument::createElement(BSTR tagName, IXMLDOMElement** element) {
-    if (!element) return E_POINTER;
-    *element = nullptr;
-    VARIANT type;
-    type.vt = VT_I4;
-    type.lVal = NODE_ELEMENT;
-    CComPtr<IXMLDOMNode> node;
-    HRESULT hr = createNode(type, tagName, nullptr, &node);
-    if (FAILED(hr)) return hr;
-    return QueryOut(node.Get(), element);
+    return CreateNamed(*this, NODE_ELEMENT, tagName, element);
 }
 
 HRESULT CDomDocument::createTextNode(BSTR data, IXMLDOMText** text) {
@@ -325,15 +312,7 @@ HRESULT CDomDocument::createTextNode(BSTR data, IXMLDOMText** text) {
 }
 
 HRESULT CDomDocument::createAttribute(BSTR name, IXMLDOMAttribute** attribute) {
-    if (!attribute) return E_POINTER;
-    *attribute = nullptr;
-    VARIANT type;
-    type.vt = VT_I4;
-    type.lVal = NODE_ATTRIBUTE;
-    CComPtr<IXMLDOMNode> node;
-    HRESULT hr = createNode(type, name, nullptr, &node);
-    if (FAILED(hr)) return hr;
-    return QueryOut(node.Get(), attribute);
+    return CreateNamed(*this, NODE_ATTRIBUTE, name, attribute);
 }
 
 HRESULT CDomDocument::createNode(VARIANT type, BSTR name, BSTR namespaceURI, IXMLDOMNode** node) {

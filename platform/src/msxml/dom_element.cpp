@@ -269,9 +269,7 @@ HRESULT CDomElement::getAttribute(BSTR name, VARIANT* value) {
             if (!a) return S_FALSE;
             text = AttributeValue(a);
         }
-        value->bstrVal = MakeBstrFromUtf8(text);
-        value->vt = VT_BSTR;
-        return S_OK;
+        return ReturnVariantText(text, value);
     });
 }
 

@@ -70,12 +70,6 @@ std::string NodeText(DomNodeObject& self) {
     return SubtreeText(node);
 }
 
-HRESULT ReturnVariantText(const std::string& text, VARIANT* value) {
-    value->bstrVal = MakeBstrFromUtf8(text);
-    value->vt = VT_BSTR;
-    return S_OK;
-}
-
 // Sets the text of a node that holds its own value.
 HRESULT SetNodeText(DomNodeObject& self, const std::string& text) {
     if (self.Declaration()) return SetDeclarationValue(self, text);

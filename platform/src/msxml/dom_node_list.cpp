@@ -4,29 +4,6 @@
 #include "tree_walk.h"
 
 namespace xps::msxml {
-namespace {
-
-HRESULT QueryList(IXMLDOMNodeList* self, REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IXMLDOMNodeList) {
-        *ppv = self;
-        self->AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
-
-}  // namespace
-
-HRESULT CDomChildList::QueryInterface(REFIID riid, void** ppv) { return QueryList(this, riid, ppv); }
-
-ULONG CDomChildList::Release() {
-    const ULONG left = refs_.Decrement();
-    if (left == 0) delete this;
-    return left;
-}
-
 xmlNodePtr CDomChildList::At(LONG index) {
     if (index < 0) return nullptr;
     xmlNodePtr parent = parent_.Node();
@@ -77,14 +54,6 @@ HRESULT CDomChildList::nextNode(IXMLDOMNode** nextItem) {
 HRESULT CDomChildList::reset() {
     cursor_ = 0;
     return S_OK;
-}
-
-HRESULT CDomStaticList::QueryInterface(REFIID riid, void** ppv) { return QueryList(this, riid, ppv); }
-
-ULONG CDomStaticList::Release() {
-    const ULONG left = refs_.Decrement();
-    if (left == 0) delete this;
-    return left;
 }
 
 HRESULT CDomStaticList::get_item(LONG index, IXMLDOMNode** listItem) {

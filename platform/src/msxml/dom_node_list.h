@@ -10,13 +10,9 @@ namespace xps::msxml {
 
 // Follows the children as they change. Positions are cached while the
 // document is unchanged, so walking the list by index stays linear.
-class CDomChildList final : public IXMLDOMNodeList {
+class CDomChildList final : public ComObject<IXMLDOMNodeList> {
 public:
     explicit CDomChildList(DomNodeObject& parent) : parent_(parent), holder_(parent.NodeInterface()) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return refs_.Increment(); }
-    ULONG Release() override;
 
     HRESULT get_item(LONG index, IXMLDOMNode** listItem) override;
     HRESULT get_length(LONG* listLength) override;
@@ -24,10 +20,9 @@ public:
     HRESULT reset() override;
 
 private:
-    ~CDomChildList() = default;
+    ~CDomChildList() override = default;
     xmlNodePtr At(LONG index);
 
-    RefCount refs_;
     DomNodeObject& parent_;
     CComPtr<IXMLDOMNode> holder_;  // keeps the parent alive
     LONG cursor_ = 0;
@@ -38,13 +33,9 @@ private:
 };
 
 // A snapshot: later changes of the tree do not change it.
-class CDomStaticList final : public IXMLDOMNodeList {
+class CDomStaticList final : public ComObject<IXMLDOMNodeList> {
 public:
     explicit CDomStaticList(std::vector<CComPtr<IXMLDOMNode>> nodes) : nodes_(std::move(nodes)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return refs_.Increment(); }
-    ULONG Release() override;
 
     HRESULT get_item(LONG index, IXMLDOMNode** listItem) override;
     HRESULT get_length(LONG* listLength) override;
@@ -52,9 +43,8 @@ public:
     HRESULT reset() override;
 
 private:
-    ~CDomStaticList() = default;
+    ~CDomStaticList() override = default;
 
-    RefCount refs_;
     std::vector<CComPtr<IXMLDOMNode>> nodes_;
     std::size_t cursor_ = 0;
 };

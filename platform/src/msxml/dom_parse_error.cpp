@@ -13,23 +13,6 @@ HRESULT ReturnLong(LONG value, LONG* out) {
 
 }  // namespace
 
-HRESULT CDomParseError::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IXMLDOMParseError) {
-        *ppv = static_cast<IXMLDOMParseError*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
-
-ULONG CDomParseError::Release() {
-    const ULONG left = refs_.Decrement();
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT CDomParseError::get_errorCode(LONG* errorCode) { return ReturnLong(failure_.code, errorCode); }
 
 HRESULT CDomParseError::get_url(BSTR* urlString) {

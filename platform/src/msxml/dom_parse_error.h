@@ -7,14 +7,10 @@
 
 namespace xps::msxml {
 
-class CDomParseError final : public IXMLDOMParseError {
+class CDomParseError final : public ComObject<IXMLDOMParseError> {
 public:
     // errorCode 0 and empty texts for a load that succeeded.
     explicit CDomParseError(ParseFailure failure) : failure_(std::move(failure)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return refs_.Increment(); }
-    ULONG Release() override;
 
     HRESULT get_errorCode(LONG* errorCode) override;
     HRESULT get_url(BSTR* urlString) override;
@@ -25,9 +21,8 @@ public:
     HRESULT get_filepos(LONG* filePosition) override;
 
 private:
-    ~CDomParseError() = default;
+    ~CDomParseError() override = default;
 
-    RefCount refs_;
     ParseFailure failure_;
 };
 

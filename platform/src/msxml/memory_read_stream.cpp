@@ -6,23 +6,6 @@
 
 namespace xps::msxml {
 
-HRESULT CMemoryReadStream::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_ISequentialStream || riid == IID_IStream) {
-        *ppv = static_cast<IStream*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
-
-ULONG CMemoryReadStream::Release() {
-    const ULONG left = refs_.Decrement();
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT CMemoryReadStream::Read(void* pv, ULONG cb, ULONG* pcbRead) {
     if (pcbRead) *pcbRead = 0;
     if (!pv && cb) return STG_E_INVALIDPOINTER;

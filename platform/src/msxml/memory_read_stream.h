@@ -10,14 +10,10 @@
 
 namespace xps::msxml {
 
-class CMemoryReadStream final : public IStream {
+class CMemoryReadStream final : public ComObject<IStream, ISequentialStream> {
 public:
     explicit CMemoryReadStream(std::shared_ptr<const std::string> bytes, ULONGLONG position = 0)
         : bytes_(std::move(bytes)), position_(position) {}
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return refs_.Increment(); }
-    ULONG Release() override;
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override;
     HRESULT Write(const void* pv, ULONG cb, ULONG* pcbWritten) override;
@@ -33,9 +29,8 @@ public:
     HRESULT Clone(IStream** ppstm) override;
 
 private:
-    ~CMemoryReadStream() = default;
+    ~CMemoryReadStream() override = default;
 
-    RefCount refs_;
     std::shared_ptr<const std::string> bytes_;
     ULONGLONG position_;
 };

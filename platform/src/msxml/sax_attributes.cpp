@@ -45,23 +45,6 @@ void CSaxAttributes::Add(std::string_view uri, std::string_view localName, std::
     entries_.push_back(entry);
 }
 
-HRESULT CSaxAttributes::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_ISAXAttributes) {
-        *ppv = static_cast<ISAXAttributes*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
-
-ULONG CSaxAttributes::Release() {
-    const ULONG left = refs_.Decrement();
-    if (left == 0) delete this;
-    return left;
-}
-
 HRESULT CSaxAttributes::Give(Span span, const WCHAR** text, int* length) const {
     if (!text || !length) return E_POINTER;
     // Never null, also when empty; the length is what counts.

@@ -11,7 +11,7 @@
 
 namespace xps::msxml {
 
-class CSaxAttributes final : public ISAXAttributes {
+class CSaxAttributes final : public ComObject<ISAXAttributes> {
 public:
     CSaxAttributes() = default;
 
@@ -19,10 +19,6 @@ public:
     // UTF-8 parts of one attribute, stored as UTF-16.
     void Add(std::string_view uri, std::string_view localName, std::string_view qualifiedName,
              std::string_view value);
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return refs_.Increment(); }
-    ULONG Release() override;
 
     HRESULT getLength(int* pnLength) override;
     HRESULT getURI(int nIndex, const WCHAR** ppwchUri, int* pcchUri) override;
@@ -45,7 +41,7 @@ public:
                               int* pcchValue) override;
 
 private:
-    ~CSaxAttributes() = default;
+    ~CSaxAttributes() override = default;
 
     struct Span {
         std::size_t offset;
@@ -65,7 +61,6 @@ private:
     int FindByName(std::u16string_view uri, std::u16string_view localName) const;
     int FindByQName(std::u16string_view qualifiedName) const;
 
-    RefCount refs_;
     std::u16string text_;
     std::vector<Entry> entries_;
 };

@@ -1,6 +1,5 @@
 #include "sax_reader.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -8,6 +7,7 @@
 
 #include <libxml/SAX2.h>
 
+#include "markup_source.h"
 #include "sax_attributes.h"
 #include "win/stream.h"
 #include "xml_push_parser.h"
@@ -23,26 +23,11 @@ std::string_view Chars(const xmlChar* text, int length) {
 int Length(const std::u16string& text) { return static_cast<int>(text.size()); }
 
 // Where the parser is, for the handler's locator.
-class CSaxLocator final : public ISAXLocator {
+class CSaxLocator final : public ComObject<ISAXLocator> {
 public:
+    CSaxLocator() = default;
     void Attach(const PushParse* parse) noexcept { parse_ = parse; }
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid == IID_IUnknown || riid == IID_ISAXLocator) {
-            *ppv = static_cast<ISAXLocator*>(this);
-            AddRef();
-            return S_OK;
-        }
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return refs_.Increment(); }
-    ULONG Release() override {
-        const ULONG left = refs_.Decrement();
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT getColumnNumber(int* pnColumn) override {
         if (!pnColumn) return E_POINTER;
         *pnColumn = 0;
@@ -69,8 +54,7 @@ public:
     }
 
 private:
-    ~CSaxLocator() = default;
-    RefCount refs_;
+    ~CSaxLocator() override = default;
     const PushParse* parse_ = nullptr;
 };
 
@@ -218,23 +202,8 @@ private:
             const xmlChar** a = attributes + 5 * i;
             const std::string_view local = View(a[0]);
             std::string name = a[1] ? std::string(View(a[1])) + ":" + std::string(local) : std::string(local);
-            // libxml2 hands '&' in an attribute value on as "&#38;".
-            std::string_view raw = Chars(a[3], static_cast<int>(a[4] - a[3]));
-            std::string value;
-            if (raw.find('&') != std::string_view::npos) {
-                value.reserve(raw.size());
-                for (std::size_t p = 0; p < raw.size();) {
-                    if (raw.compare(p, 5, "&#38;") == 0) {
-                        value += '&';
-                        p += 5;
-                    } else {
-                        value += raw[p++];
-                    }
-                }
-                raw = value;
-            }
             attributes_->Add(namespaces_ ? View(a[2]) : std::string_view(), namespaces_ ? local : std::string_view(),
-                             name, raw);
+                             name, Chars(a[3], static_cast<int>(a[4] - a[3])));
         }
         SetNames(localName, prefix, uri);
         return handler_->startElement(uri_.data(), Length(uri_), local_.data(), Length(local_), qname_.data(),
@@ -288,23 +257,6 @@ HRESULT CSaxReader::Create(REFIID riid, void** ppv) {
     });
 }
 
-HRESULT CSaxReader::QueryInterface(REFIID riid, void** ppv) {
-    if (!ppv) return E_POINTER;
-    *ppv = nullptr;
-    if (riid == IID_IUnknown || riid == IID_ISAXXMLReader) {
-        *ppv = static_cast<ISAXXMLReader*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return E_NOINTERFACE;
-}
-
-ULONG CSaxReader::Release() {
-    const ULONG left = refs_.Decrement();
-    if (left == 0) delete this;
-    return left;
-}
-
 bool* CSaxReader::FeatureSlot(const WCHAR* name) {
     if (SameName(name, u"namespaces") || SameName(name, u"http://xml.org/sax/features/namespaces"))
         return &namespaces_;
@@ -356,34 +308,16 @@ HRESULT CSaxReader::parse(VARIANT varInput) {
     if (parsing_) return E_UNEXPECTED;
     return Guarded([&]() -> HRESULT {
         std::string markup;
-        std::size_t offset = 0;
         CComPtr<ISequentialStream> stream;
         PushParse::Reader read;
-        bool fromText = false;
-        if (varInput.vt == VT_BSTR) {
+        const bool fromText = varInput.vt == VT_BSTR;
+        if (fromText) {
             markup = ToUtf8(View(varInput.bstrVal));
-            fromText = true;
-            read = [&](char* buffer, ULONG size, ULONG* got) {
-                const std::size_t count = std::min<std::size_t>(size, markup.size() - offset);
-                std::memcpy(buffer, markup.data() + offset, count);
-                offset += count;
-                *got = static_cast<ULONG>(count);
-                return S_OK;
-            };
-        } else if ((varInput.vt == VT_UNKNOWN || varInput.vt == VT_DISPATCH) && varInput.punkVal) {
-            CComPtr<IStream> full;
-            if (SUCCEEDED(varInput.punkVal->QueryInterface(IID_IStream, reinterpret_cast<void**>(&full))) && full)
-                stream = full.Get();
-            else if (FAILED(varInput.punkVal->QueryInterface(IID_ISequentialStream,
-                                                             reinterpret_cast<void**>(&stream))) ||
-                     !stream)
-                return E_INVALIDARG;
-            read = [&](char* buffer, ULONG size, ULONG* got) {
-                *got = 0;
-                return stream->Read(buffer, size, got);
-            };
+            read = TextReader(markup);
         } else {
-            return E_INVALIDARG;
+            stream = StreamOf(varInput);
+            if (!stream) return E_INVALIDARG;
+            read = StreamReader(stream);
         }
 
         // The handlers stay referenced for the whole parse, whatever they do

@@ -7,14 +7,10 @@
 
 namespace xps::msxml {
 
-class CSaxReader final : public ISAXXMLReader {
+class CSaxReader final : public ComObject<ISAXXMLReader> {
 public:
     static HRESULT Create(REFIID riid, void** ppv);
     CSaxReader() = default;
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override;
-    ULONG AddRef() override { return refs_.Increment(); }
-    ULONG Release() override;
 
     // "namespaces" and "namespace-prefixes" (also by their SAX2 feature URIs).
     // With namespaces off, names come without namespace URI and local name and
@@ -33,10 +29,9 @@ public:
     HRESULT parseURL(const WCHAR* pwchUrl) override;
 
 private:
-    ~CSaxReader() = default;
+    ~CSaxReader() override = default;
     bool* FeatureSlot(const WCHAR* name);
 
-    RefCount refs_;
     CComPtr<ISAXContentHandler> content_;
     CComPtr<ISAXErrorHandler> errors_;
     bool namespaces_ = true;

@@ -125,6 +125,7 @@ xmlDocPtr PushParse::TakeDocument() {
 }
 
 bool PushParse::Feed(const char* data, std::size_t size, bool last) {
+    int result = 0;
     if (!context_) {
         // The first bytes tell libxml2 the encoding (BOM or the shape of the
         // declaration).
@@ -135,14 +136,23 @@ bool PushParse::Feed(const char* data, std::size_t size, bool last) {
         int options = XML_PARSE_NONET | XML_PARSE_HUGE;
         if (options_.ignoreDeclaredEncoding) options |= XML_PARSE_IGNORE_ENC;
         xmlCtxtUseOptions(context_, options);
-        context_->replaceEntities = 0;
+        // With no DTD only the predefined entities and character references
+        // exist; replacing them is what keeps an escaped '&' in a namespace
+        // declaration from reaching the tree as the text "&#38;".
+        context_->replaceEntities = 1;
         context_->loadsubset = 0;
         context_->validate = 0;
-        xmlParseChunk(context_, nullptr, 0, last ? 1 : 0);
+        result = xmlParseChunk(context_, nullptr, 0, last ? 1 : 0);
     } else {
-        xmlParseChunk(context_, data, static_cast<int>(size), last ? 1 : 0);
+        result = xmlParseChunk(context_, data, static_cast<int>(size), last ? 1 : 0);
     }
     if (Stopped()) return false;
+    // Bytes that the input's encoding cannot decode halt libxml2 without
+    // marking the document as not well-formed: only the call's result says so.
+    if (result == XML_ERR_INVALID_ENCODING || result < 0) {
+        Fail(E_FAIL, "The input holds bytes that are not valid in its encoding.");
+        return false;
+    }
     // Huge values lift libxml2's own limits; this one bounds what it may hold
     // unfinished.
     if (context_->input && static_cast<std::size_t>(context_->input->end - context_->input->cur) >

@@ -7,17 +7,15 @@
 
 #include <libxml/xmlstring.h>
 
+#include "core/utf_text.h"
 #include "win/oleauto.h"
 
 namespace xps::msxml {
 
-// Appends UTF-8 as UTF-16; malformed bytes become U+FFFD.
-void AppendUtf16(std::u16string& out, std::string_view utf8);
-std::u16string ToUtf16(std::string_view utf8);
-
-// UTF-16 as UTF-8; a lone surrogate becomes U+FFFD.
-void AppendUtf8(std::string& out, std::u16string_view utf16);
-std::string ToUtf8(std::u16string_view utf16);
+using xps::text::AppendUtf16;
+using xps::text::AppendUtf8;
+using xps::text::ToUtf16;
+using xps::text::ToUtf8;
 
 inline std::string_view View(const xmlChar* text) {
     return text ? std::string_view(reinterpret_cast<const char*>(text)) : std::string_view();
@@ -35,6 +33,8 @@ BSTR MakeBstrFromUtf8(std::string_view utf8);
 
 // Stores text in a BSTR out-parameter (E_POINTER for none).
 HRESULT ReturnText(std::string_view utf8, BSTR* out);
+// Stores text in a VARIANT out-parameter as VT_BSTR (E_POINTER for none).
+HRESULT ReturnVariantText(std::string_view utf8, VARIANT* out);
 
 // The text form of a VARIANT that a DOM method takes as a value: strings and
 // integers (in decimal); VT_EMPTY and VT_NULL are the empty text; others are

@@ -139,18 +139,9 @@ DWORD WaitForMultipleObjects(DWORD nCount, const HANDLE* lpHandles, BOOL bWaitAl
                     return WAIT_OBJECT_0 + i;
                 }
             }
-            if (deadline == RealClock::time_point::max()) {
-                EventChanged().wait(lock);
-            } else if (EventChanged().wait_until(lock, deadline) == std::cv_status::timeout &&
-                       RealClock::now() >= deadline) {
-                for (DWORD i = 0; i < nCount; ++i) {
-                    if (events[i]->signalled) {
-                        if (!events[i]->manualReset) events[i]->signalled = false;
-                        return WAIT_OBJECT_0 + i;
-                    }
-                }
-                return WAIT_TIMEOUT;
-            }
+            if (deadline == RealClock::time_point::max()) EventChanged().wait(lock);
+            else if (RealClock::now() >= deadline) return WAIT_TIMEOUT;
+            else EventChanged().wait_until(lock, deadline);
         }
     } catch (...) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -4,6 +4,7 @@
 
 #include "named_pipe.h"
 #include "pipe_path.h"
+#include "security/file_system_identity.h"
 #include "win/pipes.h"
 #include "win/winbase.h"
 
@@ -35,7 +36,7 @@ HANDLE CreateNamedPipeW(LPCWSTR lpName, DWORD dwOpenMode, DWORD dwPipeMode, DWOR
         nMaxInstances < 1 || nMaxInstances > PIPE_UNLIMITED_INSTANCES)
         return FailCreate(ERROR_INVALID_PARAMETER);
     try {
-        const uid_t owner = CurrentFileSystemUser();
+        const uid_t owner = xps::security::CurrentFileSystemUser();
         std::string path;
         DWORD error = SocketPathForPipeName(lpName, owner, path);
         if (error != ERROR_SUCCESS) return FailCreate(error);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "pipe_path.h"
+#include "security/file_system_identity.h"
 #include "win/pipes.h"
 #include "win/winbase.h"
 
@@ -21,7 +22,7 @@ BOOL XpsConnectPipeClient(LPCWSTR pipeName, int* socketDescriptor) {
     std::string path;
     try {
         const DWORD error = xps::pipes::SocketPathForPipeName(
-            pipeName, xps::pipes::CurrentFileSystemUser(), path);
+            pipeName, xps::security::CurrentFileSystemUser(), path);
         if (error != ERROR_SUCCESS) {
             SetLastError(error);
             return FALSE;

@@ -10,9 +10,6 @@
 
 namespace xps::pipes {
 
-// The calling thread's file-system user (the impersonated user while it impersonates).
-uid_t CurrentFileSystemUser();
-
 // The socket path for a pipe name ("\\.\pipe\" + 1 to 256 characters) in the
 // folder of `uid`; ERROR_SUCCESS or ERROR_INVALID_NAME.
 DWORD SocketPathForPipeName(const WCHAR* pipeName, uid_t uid, std::string& path);

@@ -1,6 +1,5 @@
 // The registry functions: key handles and argument rules in front of the store.
 #include <pwd.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,21 +10,17 @@
 
 #include "registry_names.h"
 #include "registry_store.h"
+#include "security/file_system_identity.h"
 #include "win/registry.h"
 
 namespace xps::registry {
 namespace {
 
-// The calling thread's file-system user (the impersonated one, if any).
-uid_t CurrentUser() {
-    return static_cast<uid_t>(syscall(SYS_setfsuid, static_cast<uid_t>(-1)));
-}
-
 // The key a handle names; HKEY_CURRENT_USER is the calling thread's root.
 std::shared_ptr<RegistryKey> FindKey(HKEY key) {
     if (key == HKEY_CURRENT_USER) {
         auto root = std::make_shared<RegistryKey>();
-        root->uid = CurrentUser();
+        root->uid = xps::security::CurrentFileSystemUser();
         root->access = KEY_ALL_ACCESS;
         return root;
     }
@@ -41,6 +36,22 @@ public:
     }
     int fd = -1;
 };
+
+// Where a value of an open key lives, for work that needs `access` on the key.
+struct ValuePlace {
+    std::shared_ptr<RegistryKey> key;
+    FolderHolder folder;
+    std::string file;
+};
+
+DWORD OpenValue(HKEY hKey, REGSAM access, LPCWSTR valueName, ValuePlace& place) {
+    place.key = FindKey(hKey);
+    if (!place.key) return ERROR_INVALID_HANDLE;
+    if ((place.key->access & access) == 0) return ERROR_ACCESS_DENIED;
+    const DWORD named = ValueFileName(valueName, place.file);
+    if (named != ERROR_SUCCESS) return named;
+    return OpenKeyFolder(*place.key, false, place.folder.fd, nullptr);
+}
 
 LSTATUS OpenOrCreate(HKEY hKey, LPCWSTR lpSubKey, REGSAM samDesired, bool create, PHKEY phkResult,
                      DWORD* disposition) {
@@ -116,18 +127,12 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD* lpReserved, DWOR
     using namespace xps::registry;
     if (lpReserved || (lpData && !lpcbData)) return Status(ERROR_INVALID_PARAMETER);
     try {
-        auto key = FindKey(hKey);
-        if (!key) return Status(ERROR_INVALID_HANDLE);
-        if ((key->access & KEY_QUERY_VALUE) == 0) return Status(ERROR_ACCESS_DENIED);
-        std::string file;
-        DWORD error = ValueFileName(lpValueName, file);
-        if (error != ERROR_SUCCESS) return Status(error);
-        FolderHolder folder;
-        error = OpenKeyFolder(*key, false, folder.fd, nullptr);
+        ValuePlace place;
+        DWORD error = OpenValue(hKey, KEY_QUERY_VALUE, lpValueName, place);
         if (error != ERROR_SUCCESS) return Status(error);
         DWORD type = REG_NONE;
         std::vector<BYTE> data;
-        error = ReadValueFile(folder.fd, file, key->uid, type, data);
+        error = ReadValueFile(place.folder.fd, place.file, place.key->uid, type, data);
         if (error != ERROR_SUCCESS) return Status(error);
         const auto size = static_cast<DWORD>(data.size());
         if (lpType) *lpType = type;
@@ -151,16 +156,10 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwT
     if (Reserved != 0 || (!lpData && cbData != 0) || !IsValidValueShape(dwType, cbData))
         return Status(ERROR_INVALID_PARAMETER);
     try {
-        auto key = FindKey(hKey);
-        if (!key) return Status(ERROR_INVALID_HANDLE);
-        if ((key->access & KEY_SET_VALUE) == 0) return Status(ERROR_ACCESS_DENIED);
-        std::string file;
-        DWORD error = ValueFileName(lpValueName, file);
+        ValuePlace place;
+        const DWORD error = OpenValue(hKey, KEY_SET_VALUE, lpValueName, place);
         if (error != ERROR_SUCCESS) return Status(error);
-        FolderHolder folder;
-        error = OpenKeyFolder(*key, false, folder.fd, nullptr);
-        if (error != ERROR_SUCCESS) return Status(error);
-        return Status(WriteValueFile(folder.fd, file, dwType, lpData, cbData));
+        return Status(WriteValueFile(place.folder.fd, place.file, dwType, lpData, cbData));
     } catch (...) {
         return Status(ERROR_NOT_ENOUGH_MEMORY);
     }
@@ -169,16 +168,10 @@ LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD Reserved, DWORD dwT
 LSTATUS RegDeleteValueW(HKEY hKey, LPCWSTR lpValueName) {
     using namespace xps::registry;
     try {
-        auto key = FindKey(hKey);
-        if (!key) return Status(ERROR_INVALID_HANDLE);
-        if ((key->access & KEY_SET_VALUE) == 0) return Status(ERROR_ACCESS_DENIED);
-        std::string file;
-        DWORD error = ValueFileName(lpValueName, file);
+        ValuePlace place;
+        const DWORD error = OpenValue(hKey, KEY_SET_VALUE, lpValueName, place);
         if (error != ERROR_SUCCESS) return Status(error);
-        FolderHolder folder;
-        error = OpenKeyFolder(*key, false, folder.fd, nullptr);
-        if (error != ERROR_SUCCESS) return Status(error);
-        return Status(DeleteValueFile(folder.fd, file));
+        return Status(DeleteValueFile(place.folder.fd, place.file));
     } catch (...) {
         return Status(ERROR_NOT_ENOUGH_MEMORY);
     }

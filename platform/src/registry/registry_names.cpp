@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "win/winbase.h"
+#include "core/file_name_encoding.h"
 
 namespace xps::registry {
 namespace {
@@ -14,34 +14,8 @@ constexpr size_t kMaxNameLength = 255;
 constexpr size_t kMaxFileNameBytes = 250;
 
 bool Encode(std::u16string_view name, const char* prefix, std::string& out) {
-    std::u16string folded;
-    folded.reserve(name.size());
-    for (char16_t c : name) folded.push_back((c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c);
-    std::string utf8;
-    if (!folded.empty()) {
-        const int size = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, folded.data(),
-                                             static_cast<int>(folded.size()), nullptr, 0, nullptr,
-                                             nullptr);
-        if (size <= 0) return false;
-        utf8.assign(static_cast<size_t>(size), '\0');
-        if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, folded.data(),
-                                static_cast<int>(folded.size()), utf8.data(), size, nullptr,
-                                nullptr) != size)
-            return false;
-    }
-    static constexpr char kHex[] = "0123456789ABCDEF";
     out = prefix;
-    for (char raw : utf8) {
-        const auto c = static_cast<unsigned char>(raw);
-        if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
-        }
-    }
-    return out.size() <= kMaxFileNameBytes;
+    return xps::text::AppendEncodedFileName(out, name) && out.size() <= kMaxFileNameBytes;
 }
 
 bool IsAcceptableKeyName(std::u16string_view name) {

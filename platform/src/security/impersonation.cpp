@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "file_system_identity.h"
 #include "user_token.h"
 #include "win/security.h"
 #include "win/winbase.h"
@@ -25,10 +26,6 @@ struct ThreadIdentity {
     gid_t fsgid = 0;
     std::vector<gid_t> groups;
 };
-
-// An id of all ones changes nothing and makes the call report the current id.
-uid_t CurrentFsUid() { return static_cast<uid_t>(syscall(SYS_setfsuid, static_cast<uid_t>(-1))); }
-gid_t CurrentFsGid() { return static_cast<gid_t>(syscall(SYS_setfsgid, static_cast<gid_t>(-1))); }
 
 bool CurrentGroups(std::vector<gid_t>& groups) {
     const long count = syscall(SYS_getgroups, 0, nullptr);
@@ -46,12 +43,12 @@ bool SetGroups(const std::vector<gid_t>& groups) {
 
 bool SetFsGid(gid_t gid) {
     syscall(SYS_setfsgid, gid);
-    return CurrentFsGid() == gid;
+    return CurrentFileSystemGroup() == gid;
 }
 
 bool SetFsUid(uid_t uid) {
     syscall(SYS_setfsuid, uid);
-    return CurrentFsUid() == uid;
+    return CurrentFileSystemUser() == uid;
 }
 
 // Groups first and the user id last: while the file-system user is still the
@@ -93,8 +90,8 @@ BOOL ImpersonateLoggedOnUser(HANDLE hToken) {
         ThreadState& state = t_state;
         if (!state.impersonating) {
             ThreadIdentity own;
-            own.fsuid = CurrentFsUid();
-            own.fsgid = CurrentFsGid();
+            own.fsuid = CurrentFileSystemUser();
+            own.fsgid = CurrentFileSystemGroup();
             if (!CurrentGroups(own.groups)) {
                 SetLastError(ERROR_ACCESS_DENIED);
                 return FALSE;

@@ -56,24 +56,20 @@ BOOL GetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, BYTE* pJob, DWORD cbBuf,
         return FALSE;
     }
     *pcbNeeded = 0;
-    DWORD error = ERROR_SUCCESS;
-    auto found = FindJob(hPrinter, JobId, error);
-    if (!found) {
-        SetLastError(error);
-        return FALSE;
-    }
-    if (Level != 1 && Level != 2) {
-        SetLastError(ERROR_INVALID_LEVEL);
-        return FALSE;
-    }
-
     Job job;
-    try {
-        std::lock_guard lock(TableLock().mutex);
-        job = *found;
-    } catch (...) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
+    {
+        LockedJob found = LockJob(hPrinter, JobId);
+        if (!found.job) return FALSE;
+        if (Level != 1 && Level != 2) {
+            SetLastError(ERROR_INVALID_LEVEL);
+            return FALSE;
+        }
+        try {
+            job = *found.job;
+        } catch (...) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
+        }
     }
     const std::u16string datatype = kDatatype;
     const std::u16string processor = kPrintProcessor;

@@ -16,22 +16,24 @@ JobTableLock& TableLock() {
     return *lock;
 }
 
-std::shared_ptr<Job> FindJob(HANDLE printer, DWORD jobId, DWORD& error) {
+LockedJob LockJob(HANDLE printer, DWORD jobId) {
+    LockedJob found;
     auto job = LookupPlatformHandleAs<Job>(printer, HandleKind::Printer);
     if (!job) {
-        error = ERROR_INVALID_HANDLE;
-        return nullptr;
+        SetLastError(ERROR_INVALID_HANDLE);
+        return found;
     }
-    std::lock_guard lock(TableLock().mutex);
+    found.lock = std::unique_lock(TableLock().mutex);
     if (job->removed) {
-        error = ERROR_INVALID_HANDLE;
-        return nullptr;
+        SetLastError(ERROR_INVALID_HANDLE);
+        return found;
     }
     if (job->jobId != jobId) {
-        error = ERROR_INVALID_PARAMETER;
-        return nullptr;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return found;
     }
-    return job;
+    found.job = std::move(job);
+    return found;
 }
 
 namespace {
@@ -69,14 +71,9 @@ SYSTEMTIME UtcNow() {
 
 template <class Change>
 BOOL ChangeJob(HANDLE printer, DWORD jobId, Change change) {
-    DWORD error = ERROR_SUCCESS;
-    auto job = FindJob(printer, jobId, error);
-    if (!job) {
-        SetLastError(error);
-        return FALSE;
-    }
-    std::lock_guard lock(TableLock().mutex);
-    change(*job);
+    LockedJob found = LockJob(printer, jobId);
+    if (!found.job) return FALSE;
+    change(*found.job);
     return TRUE;
 }
 
@@ -131,29 +128,18 @@ BOOL XpsSpoolerSetJobPages(HANDLE printer, DWORD jobId, DWORD totalPages, DWORD 
 }
 
 BOOL XpsSpoolerIsJobDeleted(HANDLE printer, DWORD jobId) {
-    DWORD error = ERROR_SUCCESS;
-    auto job = xps::spooler::FindJob(printer, jobId, error);
-    if (!job) {
-        SetLastError(error);
-        return FALSE;
-    }
-    std::lock_guard lock(xps::spooler::TableLock().mutex);
-    return job->deleted ? TRUE : FALSE;
+    const xps::spooler::LockedJob found = xps::spooler::LockJob(printer, jobId);
+    if (!found.job) return FALSE;
+    return found.job->deleted ? TRUE : FALSE;
 }
 
 BOOL XpsSpoolerRemoveJob(HANDLE printer, DWORD jobId) {
-    DWORD error = ERROR_SUCCESS;
-    auto job = xps::spooler::FindJob(printer, jobId, error);
-    if (!job) {
-        SetLastError(error);
-        return FALSE;
-    }
-    auto& table = xps::spooler::TableLock();
-    {
-        std::unique_lock lock(table.mutex);
-        job->removed = true;
-        table.callbackDone.wait(lock, [&] { return job->callbacksRunning == 0; });
-    }
+    xps::spooler::LockedJob found = xps::spooler::LockJob(printer, jobId);
+    if (!found.job) return FALSE;
+    xps::spooler::Job& job = *found.job;
+    job.removed = true;
+    xps::spooler::TableLock().callbackDone.wait(found.lock, [&] { return job.callbacksRunning == 0; });
+    found.lock.unlock();
     ReleasePlatformHandle(printer, HandleKind::Printer);
     return TRUE;
 }

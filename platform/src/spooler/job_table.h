@@ -39,8 +39,16 @@ struct JobTableLock {
 };
 JobTableLock& TableLock();
 
-// The job that printer names, if the handle is open and knows jobId. On failure
-// the Win32 error to report is in error.
-std::shared_ptr<Job> FindJob(HANDLE printer, DWORD jobId, DWORD& error);
+// A job with the table locked: what the lookup checked (the job is registered
+// and jobId is its id) stays true while the lock is held.
+struct LockedJob {
+    std::shared_ptr<Job> job;
+    std::unique_lock<std::mutex> lock;
+};
+
+// The job that printer names, locked, if the handle is open, the job is not
+// removed and jobId is its id. Otherwise no job, with the last error set
+// (ERROR_INVALID_HANDLE or ERROR_INVALID_PARAMETER).
+LockedJob LockJob(HANDLE printer, DWORD jobId);
 
 }  // namespace xps::spooler

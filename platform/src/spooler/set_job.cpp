@@ -5,12 +5,8 @@
 
 BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, BYTE* /*pJob*/, DWORD Command) {
     using namespace xps::spooler;
-    DWORD error = ERROR_SUCCESS;
-    auto job = FindJob(hPrinter, JobId, error);
-    if (!job) {
-        SetLastError(error);
-        return FALSE;
-    }
+    LockedJob found = LockJob(hPrinter, JobId);
+    if (!found.job) return FALSE;
     if (Level != 0) {
         SetLastError(ERROR_INVALID_LEVEL);
         return FALSE;
@@ -20,23 +16,20 @@ BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, BYTE* /*pJob*/, DWORD Co
         return FALSE;
     }
 
-    auto& table = TableLock();
-    XpsJobDeletedCallback callback = nullptr;
-    void* context = nullptr;
-    {
-        std::lock_guard lock(table.mutex);
-        if (job->deleted) return TRUE;
-        job->deleted = true;
-        job->status |= JOB_STATUS_DELETING;
-        callback = job->onDeleted;
-        context = job->context;
-        if (callback) ++job->callbacksRunning;
-    }
-    if (callback) {
-        callback(context, hPrinter, JobId);
-        std::lock_guard lock(table.mutex);
-        --job->callbacksRunning;
-        table.callbackDone.notify_all();
-    }
+    // Marked under the same lock that found the job, so a job the host is
+    // removing is never marked and its callback never runs after the removal.
+    Job& job = *found.job;
+    if (job.deleted) return TRUE;
+    job.deleted = true;
+    job.status |= JOB_STATUS_DELETING;
+    const XpsJobDeletedCallback callback = job.onDeleted;
+    void* const context = job.context;
+    if (!callback) return TRUE;
+    ++job.callbacksRunning;
+    found.lock.unlock();
+    callback(context, hPrinter, JobId);
+    found.lock.lock();
+    --job.callbacksRunning;
+    TableLock().callbackDone.notify_all();
     return TRUE;
 }

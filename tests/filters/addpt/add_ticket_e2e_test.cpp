@@ -3,10 +3,10 @@
 // package the host writes holds each shared ticket part once.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "filters/common/pipeline_config.h"
 #include "support/package_spec.h"
 #include "support/package_summary.h"
 #include "support/process.h"
@@ -15,25 +15,11 @@
 
 namespace {
 
+using xps::filtertest::kAddTicketStage;
+using xps::filtertest::WritePipelineConfig;
+using xps::filtertest::XpspipePath;
 using xps::testing::PackageSpec;
 using xps::testing::TempDir;
-
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-}
-
-// A pipeline of the add-PrintTicket filter alone.
-std::string WriteConfig(const TempDir& dir) {
-    const std::string path = dir.File("pipeline.xml");
-    WriteFile(path,
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?><Filters>"
-              "<Filter dll=\"" + std::string(XPS_BINARY_DIR) + "/lib/libxpsaddticket.so\" "
-              "clsid=\"{2B9578D4-19D2-4ABD-A052-5BA7058AB3C0}\" name=\"addticket\">"
-              "<Input guid=\"{B8CF8530-5562-47C4-AB67-B1F69ECF961E}\"/>"
-              "<Output guid=\"{4368D8A2-4181-4A9F-B295-3D9A38BB9BA0}\"/></Filter></Filters>");
-    return path;
-}
 
 TEST(AddTicketJob, SharedTicketPartsAreAttachedAndWrittenOnce) {
     TempDir dir;
@@ -46,7 +32,7 @@ TEST(AddTicketJob, SharedTicketPartsAreAttachedAndWrittenOnce) {
     XPS_WRITE_PACKAGE_OR_SKIP(spec, in);
 
     const auto run = xps::testing::RunProgram(
-        {std::string(XPS_BINARY_DIR) + "/bin/xpspipe", "run", "--config", WriteConfig(dir), in, out});
+        {XpspipePath(), "run", "--config", WritePipelineConfig(dir.File("pipeline.xml"), {kAddTicketStage}), in, out});
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
     const auto before = xps::testing::ReadPackageSummary(in);

@@ -13,11 +13,6 @@
 namespace xps::addpttest {
 namespace {
 
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
-
 class AddTicketFilterTest : public ::testing::Test {
 protected:
     // A failed job asks the pipeline to shut down instead of deleting the job.
@@ -132,8 +127,8 @@ TEST_P(TicketCallFailures, DecideWhetherThePartIsSent) {
     AddTicketJob job(script);
     EXPECT_EQ(job.Run(), c.result);
     EXPECT_EQ(job.ShutdownReason(), c.result);
-    const std::vector<IUnknown*> scripted = job.Scripted();
-    EXPECT_EQ(job.Sent(), std::vector<IUnknown*>(scripted.begin(), scripted.begin() + c.partsSent));
+    const std::vector<CComPtr<IUnknown>>& scripted = job.Scripted();
+    EXPECT_EQ(job.Sent(), std::vector<CComPtr<IUnknown>>(scripted.begin(), scripted.begin() + c.partsSent));
     // The page after the one with a refused attach still gets its ticket.
     if (c.partsSent == scripted.size()) {
         EXPECT_EQ(TicketIdentity(job.pages[1].Get()), Identity(job.sequenceTicket));

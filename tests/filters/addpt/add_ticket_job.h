@@ -2,12 +2,11 @@
 // objects, and parts whose ticket calls can be made to fail.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "host/chain/job_control.h"
-#include "host/chain/part_queue.h"
+#include "filters/common/filter_job.h"
+#include "filters/common/test_parts.h"
 #include "win/filterpipeline.h"
 
 namespace xps::addpttest {
@@ -43,8 +42,8 @@ public:
     HRESULT Run();
     // The objects sent, in order, and those of the script (XPS document,
     // sequence, each document followed by its pages), as IUnknown identities.
-    std::vector<IUnknown*> Sent();
-    std::vector<IUnknown*> Scripted() const;
+    std::vector<CComPtr<IUnknown>> Sent();
+    const std::vector<CComPtr<IUnknown>>& Scripted() const;
     HRESULT ShutdownReason() const;
 
     // The parts as the filter sees them (failing ones wrapped).
@@ -57,13 +56,11 @@ public:
     std::vector<CComPtr<IPartPrintTicket>> pageTickets;
 
 private:
-    std::vector<CComPtr<IUnknown>> parts_;
-    std::vector<CComPtr<IUnknown>> received_;
-    std::shared_ptr<chain::PartQueue> output_;
-    std::shared_ptr<chain::JobControl> control_;
+    filtertest::FilterJob job_;
 };
 
-CComPtr<IUnknown> Identity(IUnknown* object);
+using filtertest::CaseName;
+using filtertest::Identity;
 
 template <class Part>
 CComPtr<IUnknown> TicketIdentity(Part* part) {

@@ -3,10 +3,10 @@
 // rendering as it did in the input.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "filters/common/pipeline_config.h"
 #include "printticket/private_namespaces.h"
 #include "support/package_spec.h"
 #include "support/package_summary.h"
@@ -17,6 +17,9 @@
 
 namespace {
 
+using xps::filtertest::kBlankPageStage;
+using xps::filtertest::WritePipelineConfig;
+using xps::filtertest::XpspipePath;
 using xps::testing::DocumentSpec;
 using xps::testing::PackageSpec;
 using xps::testing::PageSpec;
@@ -60,31 +63,15 @@ PageSpec BlankPage(int variant) {
 
 PageSpec DrawingPage() { return PageSpec{}; }  // the generator's page: text, image, paths
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-}
-
-// A pipeline of the save-blank-paper filter alone.
-std::string WriteConfig(const TempDir& dir) {
-    const std::string path = dir.File("pipeline.xml");
-    WriteFile(path,
-              "<?xml version=\"1.0\" encoding=\"utf-8\"?><Filters>"
-              "<Filter dll=\"" + std::string(XPS_BINARY_DIR) + "/lib/libxpsblankpage.so\" "
-              "clsid=\"{CB02A8C9-4AAF-404C-BAE4-73636B7BCBA2}\" name=\"blank\">"
-              "<Input guid=\"{B8CF8530-5562-47C4-AB67-B1F69ECF961E}\"/>"
-              "<Output guid=\"{4368D8A2-4181-4A9F-B295-3D9A38BB9BA0}\"/></Filter></Filters>");
-    return path;
-}
-
+// The job through the save-blank-paper filter alone.
 xps::testing::ProgramRun RunJob(const TempDir& dir, const std::string& in, const std::string& out) {
     return xps::testing::RunProgram(
-        {std::string(XPS_BINARY_DIR) + "/bin/xpspipe", "run", "--config", WriteConfig(dir), in, out});
+        {XpspipePath(), "run", "--config", WritePipelineConfig(dir.File("pipeline.xml"), {kBlankPageStage}), in, out});
 }
 
 // The job through the pipeline that ships with the project (all eight filters).
 xps::testing::ProgramRun RunDefaultJob(const std::string& in, const std::string& out) {
-    return xps::testing::RunProgram({std::string(XPS_BINARY_DIR) + "/bin/xpspipe", "run", in, out});
+    return xps::testing::RunProgram({XpspipePath(), "run", in, out});
 }
 
 std::vector<std::string> PageNames(const xps::testing::PackageSummary& summary) {

@@ -3,145 +3,83 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "filters/blank/blank_page_filter.h"
 #include "filters/blank/blank_test_parts.h"
-#include "host/chain/bytes_stream.h"
-#include "host/chain/job_control.h"
+#include "filters/common/filter_job.h"
+#include "filters/common/test_com_object.h"
 #include "host/chain/part_kind.h"
-#include "host/chain/part_queue.h"
-#include "host/chain/property_bag.h"
 #include "win/winbase.h"
 
 namespace xps {
 namespace {
 
-
 using blanktest::BlankPage;
 using blanktest::DeleteBlankPaperFeature;
 using blanktest::DrawingPage;
-using blanktest::NewDocument;
-using blanktest::NewPage;
-using blanktest::NewSequence;
-using blanktest::NewTicket;
-using blanktest::NewXpsDocument;
 using blanktest::PageMarkup;
 using blanktest::SaveBlankPaperProperty;
-using blanktest::TicketXml;
+using filtertest::CaseName;
+using filtertest::Identity;
+using filtertest::NewDocument;
+using filtertest::NewPage;
+using filtertest::NewSequence;
+using filtertest::NewTicket;
+using filtertest::NewXpsDocument;
+using filtertest::TicketXml;
 
 constexpr HRESULT kCancelled = HRESULT_FROM_WIN32(ERROR_PRINT_CANCELLED);
-constexpr size_t kQueueCapacity = 256;  // the filter runs on the test's thread: never full
 using Kind = chain::PartKind;
 
 // The host's queue consumer, with the sends of one kind made to fail.
-class FailingConsumer final : public IXpsDocumentConsumer {
+class FailingConsumer final : public filtertest::DelegatingConsumer {
 public:
     FailingConsumer(CComPtr<IXpsDocumentConsumer> inner, Kind failKind, HRESULT failure)
-        : inner_(std::move(inner)), failKind_(failKind), failure_(failure) {}
+        : DelegatingConsumer(std::move(inner)), failKind_(failKind), failure_(failure) {}
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IXpsDocumentConsumer) return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IXpsDocumentConsumer*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-    HRESULT SendXpsUnknown(IUnknown* part) override { return inner_->SendXpsUnknown(part); }
     HRESULT SendXpsDocument(IXpsDocument* part) override {
-        return failKind_ == Kind::XpsDocument ? failure_ : inner_->SendXpsDocument(part);
+        return failKind_ == Kind::XpsDocument ? failure_ : DelegatingConsumer::SendXpsDocument(part);
     }
     HRESULT SendFixedDocumentSequence(IFixedDocumentSequence* part) override {
-        return failKind_ == Kind::FixedDocumentSequence ? failure_ : inner_->SendFixedDocumentSequence(part);
+        return failKind_ == Kind::FixedDocumentSequence ? failure_
+                                                         : DelegatingConsumer::SendFixedDocumentSequence(part);
     }
     HRESULT SendFixedDocument(IFixedDocument* part) override {
-        return failKind_ == Kind::FixedDocument ? failure_ : inner_->SendFixedDocument(part);
+        return failKind_ == Kind::FixedDocument ? failure_ : DelegatingConsumer::SendFixedDocument(part);
     }
     HRESULT SendFixedPage(IFixedPage* part) override {
-        return failKind_ == Kind::FixedPage ? failure_ : inner_->SendFixedPage(part);
-    }
-    HRESULT CloseSender() override { return inner_->CloseSender(); }
-    HRESULT GetNewEmptyPart(const WCHAR* uri, REFIID riid, void** part, IPrintWriteStream** stream) override {
-        return inner_->GetNewEmptyPart(uri, riid, part, stream);
+        return failKind_ == Kind::FixedPage ? failure_ : DelegatingConsumer::SendFixedPage(part);
     }
 
 private:
-    ~FailingConsumer() = default;
-    std::atomic<ULONG> references_{1};
-    CComPtr<IXpsDocumentConsumer> inner_;
     Kind failKind_;
     HRESULT failure_;
 };
 
 // A page that counts how often its markup is opened, to show that a filter
 // with removal off passes pages on without reading them.
-class StreamCountingPage final : public IFixedPage {
+class StreamCountingPage final : public filtertest::DelegatingPage {
 public:
     StreamCountingPage(CComPtr<IFixedPage> inner, std::atomic<int>* opened)
-        : inner_(std::move(inner)), opened_(opened) {}
+        : DelegatingPage(std::move(inner)), opened_(opened) {}
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IPartBase && riid != IID_IFixedPage) return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IFixedPage*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-    HRESULT GetUri(BSTR* uri) override { return inner_->GetUri(uri); }
     HRESULT GetStream(IPrintReadStream** stream) override {
         ++*opened_;
-        return inner_->GetStream(stream);
+        return DelegatingPage::GetStream(stream);
     }
-    HRESULT GetPartCompression(EXpsCompressionOptions* c) override { return inner_->GetPartCompression(c); }
-    HRESULT SetPartCompression(EXpsCompressionOptions c) override { return inner_->SetPartCompression(c); }
-    HRESULT GetPrintTicket(IPartPrintTicket** ticket) override { return inner_->GetPrintTicket(ticket); }
-    HRESULT GetPagePart(const WCHAR* uri, IUnknown** part) override { return inner_->GetPagePart(uri, part); }
-    HRESULT GetWriteStream(IPrintWriteStream** stream) override { return inner_->GetWriteStream(stream); }
-    HRESULT SetPrintTicket(IPartPrintTicket* ticket) override { return inner_->SetPrintTicket(ticket); }
-    HRESULT SetPagePart(IUnknown* part) override { return inner_->SetPagePart(part); }
-    HRESULT DeleteResource(const WCHAR* uri) override { return inner_->DeleteResource(uri); }
-    HRESULT GetXpsPartIterator(IXpsPartIterator** it) override { return inner_->GetXpsPartIterator(it); }
 
 private:
-    ~StreamCountingPage() = default;
-    std::atomic<ULONG> references_{1};
-    CComPtr<IFixedPage> inner_;
     std::atomic<int>* opened_;
 };
 
-CComPtr<IUnknown> Identity(IUnknown* object) {
-    CComPtr<IUnknown> identity;
-    if (object) object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
-    return identity;
-}
-
-// One job through the filter with the host's own pipeline objects: the input
-// queue holds the scripted parts, the output queue records what was sent.
 class BlankPageFilterTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // A failed job asks the pipeline to shut down instead of deleting
         // the job through the spooler.
         SetPlatformVersion(10, 0, u"Service Pack 1");
-        userTicket = TicketXml("");
     }
     void TearDown() override { SetPlatformVersion(10, 0, u""); }
 
@@ -150,101 +88,48 @@ protected:
     void Script(const std::string& sequenceTicket, const std::vector<std::vector<std::string>>& layout) {
         xpsDocument = NewXpsDocument();
         sequence = NewSequence(sequenceTicket.empty() ? nullptr : NewTicket("/seq.xml", sequenceTicket));
-        parts = {Identity(xpsDocument), Identity(sequence)};
+        job.parts = {Identity(xpsDocument), Identity(sequence)};
         for (size_t d = 0; d < layout.size(); ++d) {
             const std::string folder = "/Documents/" + std::to_string(d + 1);
             documents.push_back(NewDocument(folder + "/FixedDocument.fdoc"));
-            parts.push_back(Identity(documents.back()));
+            job.parts.push_back(Identity(documents.back()));
             for (size_t p = 0; p < layout[d].size(); ++p) {
                 pages.push_back(NewPage(folder + "/Pages/" + std::to_string(p + 1) + ".fpage", layout[d][p]));
-                if (countPageStreams) {
-                    CComPtr<IFixedPage> counting;
-                    counting.Attach(new StreamCountingPage(pages.back(), &pageStreamsOpened));
-                    pages.back() = counting;
-                }
-                parts.push_back(Identity(pages.back()));
+                if (countPageStreams)
+                    pages.back() = filtertest::MakeTestObject<StreamCountingPage, IFixedPage>(pages.back(),
+                                                                                           &pageStreamsOpened);
+                job.parts.push_back(Identity(pages.back()));
             }
         }
     }
 
     HRESULT Run(Kind failKind = Kind::Unknown, HRESULT failure = S_OK) {
-        auto input = std::make_shared<chain::PartQueue>(kQueueCapacity);
-        for (const CComPtr<IUnknown>& part : parts)
-            if (FAILED(input->Put(chain::ClassifyPart(part), part))) return E_UNEXPECTED;
-        input->Close();
-        output = std::make_shared<chain::PartQueue>(kQueueCapacity);
-        CComPtr<IXpsDocumentConsumer> consumer = chain::MakeQueueConsumer(output);
         if (failKind != Kind::Unknown) {
-            CComPtr<IXpsDocumentConsumer> failing;
-            failing.Attach(new FailingConsumer(consumer, failKind, failure));
-            consumer = failing;
+            job.wrapConsumer = [=](CComPtr<IXpsDocumentConsumer> consumer) {
+                return filtertest::MakeTestObject<FailingConsumer, IXpsDocumentConsumer>(consumer, failKind,
+                                                                                         failure);
+            };
         }
-        control = std::make_shared<chain::JobControl>(1);
-
-        CComPtr<IPrintPipelinePropertyBag> bag = chain::MakePropertyBag();
-        CComPtr<IPrintReadStreamFactory> ticketFactory =
-            chain::MakeBytesStreamFactory(std::make_shared<const std::string>(userTicket));
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_UNKNOWN;
-        value.punkVal = ticketFactory.Get();
-        bag->AddProperty(chain::kPropertyPerUserPrintTicket, &value);
-        value.vt = VT_BSTR;
-        value.bstrVal = SysAllocString(u"Test Printer");
-        bag->AddProperty(chain::kPropertyPrinterName, &value);
-        VariantClear(&value);
-
-        CComPtr<IPrintPipelineFilter> filter;
-        filter.Attach(new CBlankPageFilter());
-        HRESULT hr = filter->InitializeFilter(
-            chain::MakeCommunicator(chain::MakeQueueProvider(input), consumer), bag,
-            chain::MakeManagerControl(control, 0));
-        if (SUCCEEDED(hr)) hr = filter->StartOperation();
-        return hr;
+        return job.Run(filtertest::NewFilter<CBlankPageFilter>());
     }
 
     // What the filter sent, in order.
-    std::vector<IUnknown*> Sent() {
-        // A job that failed before its part loop never closed the queue.
-        output->Close();
-        std::vector<IUnknown*> sent;
-        for (;;) {
-            Kind kind;
-            CComPtr<IUnknown> part;
-            if (FAILED(output->Take(kind, part)) || !part) break;
-            sent.push_back(Identity(part).Get());
-            received.push_back(part);
-        }
-        return sent;
-    }
-    std::vector<IUnknown*> Expected(std::initializer_list<IUnknown*> objects) {
-        std::vector<IUnknown*> result;
-        for (IUnknown* object : objects) result.push_back(Identity(object).Get());
+    std::vector<CComPtr<IUnknown>> Sent() { return job.Sent(); }
+    static std::vector<CComPtr<IUnknown>> Expected(std::initializer_list<IUnknown*> objects) {
+        std::vector<CComPtr<IUnknown>> result;
+        for (IUnknown* object : objects) result.push_back(Identity(object));
         return result;
     }
-    // The result of the pipeline shutdown the filter asked for; S_OK for none.
-    HRESULT ShutdownReason() const {
-        const chain::StopReason reason = control->Reason();
-        return reason.cause == chain::StopCause::ShutdownRequested ? reason.hr : S_OK;
-    }
+    HRESULT ShutdownReason() const { return job.ShutdownReason(); }
 
-    std::string userTicket;
+    filtertest::FilterJob job;
     bool countPageStreams = false;
     std::atomic<int> pageStreamsOpened{0};
     CComPtr<IXpsDocument> xpsDocument;
     CComPtr<IFixedDocumentSequence> sequence;
     std::vector<CComPtr<IFixedDocument>> documents;
     std::vector<CComPtr<IFixedPage>> pages;
-    std::vector<CComPtr<IUnknown>> parts;
-    std::vector<CComPtr<IUnknown>> received;
-    std::shared_ptr<chain::PartQueue> output;
-    std::shared_ptr<chain::JobControl> control;
 };
-
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
 
 const std::string kRemovalOn = TicketXml(DeleteBlankPaperFeature("ON"));
 // Markup that does not parse.
@@ -260,7 +145,7 @@ void PrintTo(const RemovalOffCase& c, std::ostream* os) { *os << c.name; }
 class RemovalOff : public BlankPageFilterTest, public ::testing::WithParamInterface<RemovalOffCase> {};
 
 TEST_P(RemovalOff, EveryPartPassesInOrderUnscanned) {
-    userTicket = GetParam().userTicket;
+    job.userTicket = GetParam().userTicket;
     countPageStreams = true;
     Script(GetParam().sequenceTicket, {{BlankPage(), kUnreadablePage, DrawingPage()}});
     ASSERT_EQ(Run(), S_OK);
@@ -284,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
 // With no sequence to go before, the XPS document still passes.
 TEST_F(BlankPageFilterTest, AnXpsDocumentWithoutSequencePassesAtTheEnd) {
     Script("", {});
-    parts.pop_back();  // the sequence
+    job.parts.pop_back();  // the sequence
     ASSERT_EQ(Run(), S_OK);
     EXPECT_EQ(Sent(), Expected({xpsDocument}));
 }
@@ -343,7 +228,7 @@ class FailingSend : public BlankPageFilterTest, public ::testing::WithParamInter
 TEST_P(FailingSend, FailsTheJobAndSendsNoPage) {
     Script(kRemovalOn, {{BlankPage(), DrawingPage(), DrawingPage()}});
     EXPECT_EQ(Run(GetParam().failKind, STG_E_MEDIUMFULL), STG_E_MEDIUMFULL);
-    std::vector<IUnknown*> expected = Expected({xpsDocument, sequence, documents[0]});
+    std::vector<CComPtr<IUnknown>> expected = Expected({xpsDocument, sequence, documents[0]});
     expected.resize(GetParam().sentBeforeFailure);
     EXPECT_EQ(Sent(), expected);
     EXPECT_EQ(ShutdownReason(), STG_E_MEDIUMFULL);

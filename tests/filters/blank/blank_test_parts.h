@@ -1,11 +1,8 @@
-// Parts for the save-blank-paper tests, made as the host's own part objects:
-// pages with markup and resources, resource dictionaries, PrintTickets, and
-// the markup of small pages that draw or do not.
+// Markup for the save-blank-paper tests: small pages that draw or do not,
+// resource dictionaries, and the two ticket settings of blank-page removal.
 #pragma once
 
 #include <string>
-
-#include "win/filterpipeline.h"
 
 namespace xps::blanktest {
 
@@ -17,18 +14,8 @@ std::string BlankPage();
 // A ResourceDictionary part around body.
 std::string DictionaryMarkup(const std::string& body);
 
-CComPtr<IFixedPage> NewPage(const std::string& name, const std::string& markup);
-CComPtr<IPartResourceDictionary> NewDictionary(const std::string& name, const std::string& markup);
-CComPtr<IPartPrintTicket> NewTicket(const std::string& name, const std::string& xml);
-CComPtr<IXpsDocument> NewXpsDocument();
-CComPtr<IFixedDocumentSequence> NewSequence(CComPtr<IPartPrintTicket> ticket);
-CComPtr<IFixedDocument> NewDocument(const std::string& name, CComPtr<IPartPrintTicket> ticket = nullptr);
-
-// PrintTickets: the framework namespace and the driver's Devmode namespace
-// declared, body inside the root.
-std::string TicketXml(const std::string& body);
 // The delete-blank-paper feature with an option, and the save-blank-paper
-// property with a value.
+// property with a value, for a ticket's body.
 std::string DeleteBlankPaperFeature(const std::string& option);
 std::string SaveBlankPaperProperty(const std::string& value);
 

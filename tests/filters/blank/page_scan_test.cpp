@@ -7,6 +7,7 @@
 
 #include "filters/blank/blank_test_parts.h"
 #include "filters/blank/page_scan.h"
+#include "filters/common/test_parts.h"
 #include "win/com.h"
 
 namespace xps {
@@ -14,9 +15,9 @@ namespace {
 
 using blanktest::DictionaryMarkup;
 using blanktest::DrawingPage;
-using blanktest::NewDictionary;
-using blanktest::NewPage;
 using blanktest::PageMarkup;
+using filtertest::NewDictionary;
+using filtertest::NewPage;
 
 constexpr const char* kPageName = "/Documents/1/Pages/1.fpage";
 constexpr const char* kDictionaryName = "/Documents/1/Resources/r.dict";

@@ -1,10 +1,14 @@
 // The page scanner over page and dictionary markup: which pages draw.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "filters/blank/blank_test_parts.h"
 #include "filters/blank/page_scan.h"
+#include "filters/common/test_com_object.h"
 #include "win/com.h"
 #include "win/oleauto.h"
 
@@ -442,6 +446,54 @@ TEST_F(ScannerTest, DictionaryKeysAreStoredUnderTheGivenName) {
     EXPECT_EQ(keys->at(u"b"), kKeyVisible);
     // The same part twice is refused.
     EXPECT_EQ(ReadDictionary(kDictionaryUri, Dictionary(kWhiteBrush)), E_INVALIDARG);
+}
+
+// Markup as a stream that counts the bytes the reader takes from it.
+class CountingMarkupStream final : public filtertest::TestComObject<ISequentialStream> {
+public:
+    explicit CountingMarkupStream(std::string markup) : markup_(std::move(markup)) {}
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
+        const size_t count = std::min<size_t>(cb, markup_.size() - offset_);
+        std::memcpy(pv, markup_.data() + offset_, count);
+        offset_ += count;
+        if (pcbRead) *pcbRead = static_cast<ULONG>(count);
+        return S_OK;
+    }
+    HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+    size_t BytesRead() const { return offset_; }
+    size_t Size() const { return markup_.size(); }
+
+private:
+    const std::string markup_;
+    size_t offset_ = 0;
+};
+
+// A page of a megabyte of white paths, with a black one first or not at all.
+CComPtr<CountingMarkupStream> LargePage(bool blackFirst) {
+    const std::string white = "<Path Fill=\"#FFFFFFFF\" Data=\"M 0,0 L 9,0 9,9 Z\"/>";
+    std::string body = blackFirst ? "<Path Fill=\"#FF000000\" Data=\"M 0,0 L 9,0 9,9 Z\"/>" : "";
+    while (body.size() < (1u << 20)) body += white;
+    return filtertest::MakeTestObject<CountingMarkupStream>(blanktest::PageMarkup(body));
+}
+
+TEST_F(ScannerTest, TheReadEndsAtTheFirstElementThatDraws) {
+    CComPtr<CountingMarkupStream> drawing = LargePage(true);
+    VARIANT input;
+    VariantInit(&input);
+    input.vt = VT_UNKNOWN;
+    input.punkVal = drawing.Get();
+    LONG blank = 7;
+    ASSERT_EQ(ScanPageMarkup(kPageUri, input, &dictionaries_, &blank), S_OK);
+    EXPECT_EQ(blank, 0);
+    // Nothing behind the black path can make the page blank again.
+    EXPECT_LT(drawing->BytesRead(), drawing->Size() / 4);
+
+    // A page that draws nothing is read to its end.
+    CComPtr<CountingMarkupStream> white = LargePage(false);
+    input.punkVal = white.Get();
+    ASSERT_EQ(ScanPageMarkup(kPageUri, input, &dictionaries_, &blank), S_OK);
+    EXPECT_EQ(blank, 1);
+    EXPECT_EQ(white->BytesRead(), white->Size());
 }
 
 TEST_F(ScannerTest, MarkupThatDoesNotParseFailsThePage) {

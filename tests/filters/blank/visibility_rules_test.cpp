@@ -6,6 +6,7 @@
 
 #include "filters/blank/visibility_rules.h"
 #include "filters/blank/wide_text.h"
+#include "framework/wide_space.h"
 
 namespace xps {
 namespace {
@@ -43,12 +44,13 @@ TEST(WideText, ReadsHexadecimalPairs) {
     }
 }
 
+// The blank-text rule relies on U+0085 and U+200B being white space here.
 TEST(WideText, WhiteSpaceIncludesTheUnicodeSpaces) {
     for (WCHAR c : {u' ', u'\t', u'\n', u'\r', u'\v', u'\f', u'\u00A0', u'\u2002', u'\u200B',
                     u'\u0085', u'\u3000', u'\u2028'})
-        EXPECT_TRUE(IsWideSpace(c)) << static_cast<int>(c);
+        EXPECT_TRUE(IsWideWhiteSpace(c)) << static_cast<int>(c);
     for (WCHAR c : {u'a', u'0', u'\u200C', u'\uFEFF', u'\u00AD', u'_'})
-        EXPECT_FALSE(IsWideSpace(c)) << static_cast<int>(c);
+        EXPECT_FALSE(IsWideWhiteSpace(c)) << static_cast<int>(c);
 }
 
 struct AttributeCase {

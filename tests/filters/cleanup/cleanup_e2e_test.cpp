@@ -4,13 +4,13 @@
 // job's document.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "filters/cleanup/test_tickets.h"
+#include "filters/common/pipeline_config.h"
 #include "filters/cleanup/ticket_tree.h"
 #include "support/package_spec.h"
 #include "support/package_summary.h"
@@ -25,23 +25,12 @@ using testing::PackageSpec;
 using testing::TempDir;
 using Names = std::vector<std::string>;
 
-const std::string kBinaryDir = XPS_BINARY_DIR;
 const std::string kSourceDir = XPS_SOURCE_DIR;
-
-std::string FilterElement(const std::string& library, const std::string& clsid, const std::string& name) {
-    return "<Filter dll=\"" + kBinaryDir + "/lib/" + library + "\" clsid=\"" + clsid + "\" name=\"" + name +
-           "\"><Input guid=\"{B8CF8530-5562-47C4-AB67-B1F69ECF961E}\"/>"
-           "<Output guid=\"{4368D8A2-4181-4A9F-B295-3D9A38BB9BA0}\"/></Filter>";
-}
 
 // Add-PrintTicket first, so the clean-up meets a ticket on every part.
 std::string WriteAddThenCleanConfig(const TempDir& dir) {
-    const std::string path = dir.File("pipeline.xml");
-    std::ofstream(path, std::ios::binary)
-        << "<?xml version=\"1.0\" encoding=\"utf-8\"?><Filters>"
-        << FilterElement("libxpsaddticket.so", "{2B9578D4-19D2-4ABD-A052-5BA7058AB3C0}", "addticket")
-        << FilterElement("libxpscleanup.so", "{4549EBEC-4E19-40C8-9D83-1E1C625DE673}", "cleanup") << "</Filters>";
-    return path;
+    return filtertest::WritePipelineConfig(dir.File("pipeline.xml"),
+                                           {filtertest::kAddTicketStage, filtertest::kCleanupStage});
 }
 
 struct JobCase {
@@ -79,7 +68,7 @@ TEST_P(CleanupJobTest, EveryPartLeavesWithAPublicTicket) {
     const std::string out = dir.File("out.xps");
     XPS_WRITE_PACKAGE_OR_SKIP(PrivateFeaturesAtEveryLevel(), in);
 
-    std::vector<std::string> command = {kBinaryDir + "/bin/xpspipe", "run"};
+    std::vector<std::string> command = {filtertest::XpspipePath(), "run"};
     if (c.defaultPipeline) {
         command.insert(command.end(), {"--ticket", kSourceDir + "/demo/user-ticket.xml"});
     } else {

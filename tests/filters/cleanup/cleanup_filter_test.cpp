@@ -18,13 +18,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-template <class Case>
-std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
-    return param.param.name;
-}
-
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
-
 class CleanupFilterTest : public ::testing::Test {
 protected:
     // A failed job asks the pipeline to shut down instead of deleting the job.
@@ -65,11 +58,11 @@ TEST_P(PrivateContentRemoval, EveryLevelLeavesWithOnlyItsPublicContent) {
         EXPECT_NE(Identity(level.after), Identity(level.before)) << "not written as a new part";
         partNames.push_back(PartName(level.after));
         EXPECT_EQ(partNames.back().rfind("/ZRCleanUp_PT_", 0), 0u) << partNames.back();
-        const std::string text = TicketText(level.after);
+        const std::string text = ReadPart(level.after);
         EXPECT_EQ(PrivateElementNames(text), Names{}) << text;
         EXPECT_EQ(DescribeTicket(text), expected);
         // The input part itself is not touched.
-        EXPECT_EQ(TicketText(level.before), c.ticket);
+        EXPECT_EQ(ReadPart(level.before), c.ticket);
     }
     EXPECT_EQ(std::set<std::string>(partNames.begin(), partNames.end()).size(), partNames.size())
         << "two levels share one new part name";
@@ -175,7 +168,7 @@ TEST_P(DocumentNames, BecomeTheJobName) {
     CleanupJob job(script);
     ASSERT_EQ(job.Run(), S_OK);
     ASSERT_EQ(job.Sent(), job.Scripted());
-    const std::string text = TicketText(TicketOf(job.sequence.Get()));
+    const std::string text = ReadPart(TicketOf(job.sequence.Get()));
     EXPECT_EQ(JobNames(text), Names{c.jobName}) << text;
     EXPECT_EQ(PrivateElementNames(text), Names{});
 }
@@ -202,7 +195,7 @@ TEST_F(CleanupFilterTest, MarkupCharactersOfTheDocumentNameAreEscaped) {
     script.documentName = u"A&<B/>";
     CleanupJob job(script);
     ASSERT_EQ(job.Run(), S_OK);
-    const std::string text = TicketText(TicketOf(job.sequence.Get()));
+    const std::string text = ReadPart(TicketOf(job.sequence.Get()));
     EXPECT_NE(text.find("A&amp;&lt;B/"), std::string::npos) << text;
     EXPECT_EQ(text.find("<B/>"), std::string::npos) << text;
 }
@@ -241,17 +234,17 @@ TEST_P(DeletePageSwitch, TurnsTheCleanUpOff) {
         EXPECT_EQ(Identity(sequenceTicket2), Identity(job.sequenceTicket));
         EXPECT_EQ(Identity(documentTicket), Identity(job.documentTickets[0]));
         EXPECT_EQ(Identity(pageTicket), Identity(job.pageTickets[0]));
-        EXPECT_EQ(TicketText(sequenceTicket2), sequenceTicket);
-        EXPECT_EQ(TicketText(documentTicket), partTicket);
-        EXPECT_EQ(TicketText(pageTicket), partTicket);
+        EXPECT_EQ(ReadPart(sequenceTicket2), sequenceTicket);
+        EXPECT_EQ(ReadPart(documentTicket), partTicket);
+        EXPECT_EQ(ReadPart(pageTicket), partTicket);
         return;
     }
     for (const auto& ticket : {sequenceTicket2, documentTicket, pageTicket}) {
         ASSERT_TRUE(ticket);
-        EXPECT_EQ(PrivateElementNames(TicketText(ticket)), Names{});
+        EXPECT_EQ(PrivateElementNames(ReadPart(ticket)), Names{});
     }
-    EXPECT_EQ(JobNames(TicketText(sequenceTicket2)), Names{"Report"});
-    EXPECT_EQ(DescribeTicket(TicketText(pageTicket)), DescribeTicket(TicketXml(kMedia)));
+    EXPECT_EQ(JobNames(ReadPart(sequenceTicket2)), Names{"Report"});
+    EXPECT_EQ(DescribeTicket(ReadPart(pageTicket)), DescribeTicket(TicketXml(kMedia)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -284,7 +277,7 @@ TEST_P(JobNameModes, DecideWhetherTheJobIsNamed) {
     const JobNameModeCase& c = GetParam();
     CleanupJob job({TicketXml(c.body), {}});
     ASSERT_EQ(job.Run(), S_OK);
-    const std::string text = TicketText(TicketOf(job.sequence.Get()));
+    const std::string text = ReadPart(TicketOf(job.sequence.Get()));
     EXPECT_EQ(JobNames(text), c.jobNames) << text;
     EXPECT_EQ(PrivateElementNames(text), Names{});
 }
@@ -334,7 +327,7 @@ TEST_F(CleanupFilterTest, ASequenceWithoutTicketStillHasItsDocumentsAndPagesClea
     for (const auto& ticketPart : {TicketOf(job.documents[0].Get()), TicketOf(job.pages[0].Get()),
                                    TicketOf(job.pages[2].Get())}) {
         ASSERT_TRUE(ticketPart);
-        EXPECT_EQ(DescribeTicket(TicketText(ticketPart)), expected);
+        EXPECT_EQ(DescribeTicket(ReadPart(ticketPart)), expected);
     }
 }
 
@@ -356,8 +349,8 @@ TEST_P(CleanupFailures, EndTheJob) {
     CleanupJob job(c.script);
     EXPECT_EQ(job.Run(), c.result);
     EXPECT_EQ(job.ShutdownReason(), c.result);
-    const std::vector<IUnknown*> scripted = job.Scripted();
-    EXPECT_EQ(job.Sent(), std::vector<IUnknown*>(scripted.begin(), scripted.begin() + c.partsSent));
+    const std::vector<CComPtr<IUnknown>>& scripted = job.Scripted();
+    EXPECT_EQ(job.Sent(), std::vector<CComPtr<IUnknown>>(scripted.begin(), scripted.begin() + c.partsSent));
 }
 
 JobScript WithoutSpoolerJob(JobScript script) {
@@ -388,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CleanupFilterTest, AJobThatKeepsItsNameNeedsNoSpoolerJob) {
     CleanupJob job(WithoutSpoolerJob({TicketXml(Mode("Custom") + kOld), {DocumentScript{std::nullopt, {PageScript{}}}}}));
     ASSERT_EQ(job.Run(), S_OK);
-    EXPECT_EQ(JobNames(TicketText(TicketOf(job.sequence.Get()))), Names{"Old"});
+    EXPECT_EQ(JobNames(ReadPart(TicketOf(job.sequence.Get()))), Names{"Old"});
 }
 
 }  // namespace

@@ -3,14 +3,13 @@
 // queue, the job in the spooler's table under a document name.
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "host/chain/job_control.h"
 #include "filters/cleanup/test_tickets.h"
-#include "host/chain/part_queue.h"
+#include "filters/common/filter_job.h"
+#include "filters/common/test_parts.h"
 #include "win/filterpipeline.h"
 
 namespace xps::cleanuptest {
@@ -40,10 +39,10 @@ public:
     // Runs the filter's StartOperation on this thread.
     HRESULT Run();
     // The objects sent, in order, as IUnknown identities.
-    std::vector<IUnknown*> Sent();
+    std::vector<CComPtr<IUnknown>> Sent();
     // The objects of the script in job order: sequence, then each document
     // followed by its pages (the XPS document first).
-    std::vector<IUnknown*> Scripted() const;
+    const std::vector<CComPtr<IUnknown>>& Scripted() const;
     // The result of the pipeline shutdown the filter asked for; S_OK for none.
     HRESULT ShutdownReason() const;
 
@@ -56,20 +55,17 @@ public:
     std::vector<CComPtr<IPartPrintTicket>> pageTickets;
 
 private:
-    CComPtr<IXpsDocument> xpsDocument_;
-    std::vector<CComPtr<IUnknown>> parts_;
-    std::vector<CComPtr<IUnknown>> received_;
-    std::string userTicket_;
+    filtertest::FilterJob job_;
     std::optional<std::u16string> documentName_;
     HANDLE printer_ = nullptr;
-    std::shared_ptr<chain::PartQueue> output_;
-    std::shared_ptr<chain::JobControl> control_;
 };
 
-CComPtr<IUnknown> Identity(IUnknown* object);
-// The ticket part's bytes; throws std::runtime_error when it cannot be read.
-std::string TicketText(IPartPrintTicket* ticket);
-std::string PartName(IPartBase* part);
+using filtertest::CaseName;
+using filtertest::Identity;
+using filtertest::Narrow;
+using filtertest::PartName;
+using filtertest::ReadPart;
+
 // The part's ticket as it now stands: null when it has none.
 template <class Part>
 CComPtr<IPartPrintTicket> TicketOf(Part* part) {

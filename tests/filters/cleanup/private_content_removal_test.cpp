@@ -3,6 +3,7 @@
 // And the prefix queries, which must never match every element.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,18 +20,21 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
     return param.param.name;
 }
 
-// Three element nodes of a small document.
-std::vector<CComPtr<IXMLDOMNode>> SomeNodes() {
+// `count` element nodes of a small document.
+std::vector<CComPtr<IXMLDOMNode>> SomeNodes(LONG count) {
     CComPtr<IXMLDOMDocument2> document;
     EXPECT_EQ(CreateTicketDocument(&document), S_OK);
-    BstrHolder xml{std::u16string_view(u"<a><b/><c/><d/></a>")};
+    std::u16string markup = u"<a>";
+    for (LONG i = 0; i < count; ++i) markup += u"<b/>";
+    markup += u"</a>";
+    BstrHolder xml{std::u16string_view(markup)};
     VARIANT_BOOL loaded = VARIANT_FALSE;
     EXPECT_EQ(document->loadXML(xml.Get(), &loaded), S_OK);
     BstrHolder path{std::u16string_view(u"/a/*")};
     CComPtr<IXMLDOMNodeList> list;
     EXPECT_EQ(document->selectNodes(path.Get(), &list), S_OK);
     std::vector<CComPtr<IXMLDOMNode>> nodes;
-    for (LONG i = 0; i < 3; ++i) {
+    for (LONG i = 0; i < count; ++i) {
         CComPtr<IXMLDOMNode> node;
         list->get_item(i, &node);
         nodes.push_back(node);
@@ -39,7 +43,7 @@ std::vector<CComPtr<IXMLDOMNode>> SomeNodes() {
 }
 
 struct RemovalScript {
-    LONG matches;                // what Count reports, and how many nodes match
+    LONG matches;                // how many nodes match at the start
     HRESULT selectAnswer;        // a failure makes every selection fail
     HRESULT removeAnswer;
     bool removalTakesTheNode;    // false: the node is still selected afterwards
@@ -47,27 +51,24 @@ struct RemovalScript {
 
 class ScriptedNodes final : public MatchingNodes {
 public:
-    explicit ScriptedNodes(const RemovalScript& script) : script_(script) {
-        std::vector<CComPtr<IXMLDOMNode>> nodes = SomeNodes();
-        present_.assign(nodes.begin(), nodes.begin() + script.matches);
-    }
-    HRESULT Count(LONG* count) override {
-        *count = script_.matches;
-        return S_OK;
-    }
-    HRESULT SelectFirst(IXMLDOMNode** node) override {
-        *node = nullptr;
+    explicit ScriptedNodes(const RemovalScript& script) : script_(script), present_(SomeNodes(script.matches)) {}
+    HRESULT SelectAll(std::vector<CComPtr<IXMLDOMNode>>& nodes) override {
+        ++selections;
+        nodes.clear();
         if (FAILED(script_.selectAnswer)) return script_.selectAnswer;
-        if (present_.empty()) return S_FALSE;
-        *node = CComPtr<IXMLDOMNode>(present_.front()).Detach();
+        nodes = present_;
         return S_OK;
     }
     HRESULT Remove(IXMLDOMNode* node) override {
         ++removals;
-        EXPECT_EQ(node, present_.front().Get());
-        if (script_.removeAnswer == S_OK && script_.removalTakesTheNode) present_.erase(present_.begin());
+        const auto found = std::find_if(present_.begin(), present_.end(),
+                                        [&](const CComPtr<IXMLDOMNode>& p) { return p.Get() == node; });
+        EXPECT_NE(found, present_.end()) << "removed a node that was not selected";
+        if (script_.removeAnswer == S_OK && script_.removalTakesTheNode && found != present_.end())
+            present_.erase(found);
         return script_.removeAnswer;
     }
+    int selections = 0;
     int removals = 0;
 
 private:
@@ -81,6 +82,9 @@ struct LoopCase {
     HRESULT result;
     bool removedAny;
     int removals;
+    // Each selection walks the whole ticket: their number must not grow with
+    // the number of matches.
+    int selections;
 };
 
 void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
@@ -94,18 +98,20 @@ TEST_P(RemovalLoop, Ends) {
     EXPECT_EQ(RemoveAllMatches(nodes, &removedAny), c.result);
     EXPECT_EQ(removedAny, c.removedAny);
     EXPECT_EQ(nodes.removals, c.removals);
+    EXPECT_EQ(nodes.selections, c.selections);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Scripts, RemovalLoop,
-    ::testing::Values(LoopCase{"AllMatchesRemoved", {3, S_OK, S_OK, true}, S_OK, true, 3},
-                      LoopCase{"NothingMatches", {0, S_OK, S_OK, true}, S_OK, false, 0},
+    ::testing::Values(LoopCase{"AllMatchesRemoved", {3, S_OK, S_OK, true}, S_OK, true, 3, 2},
+                      LoopCase{"ManyMatchesTwoSelections", {400, S_OK, S_OK, true}, S_OK, true, 400, 2},
+                      LoopCase{"NothingMatches", {0, S_OK, S_OK, true}, S_OK, false, 0, 1},
                       // The node has no parent to be removed from.
-                      LoopCase{"NodeWithoutParent", {2, S_OK, S_FALSE, true}, E_FAIL, false, 1},
+                      LoopCase{"NodeWithoutParent", {2, S_OK, S_FALSE, true}, E_FAIL, false, 1, 1},
                       // Removed by its answer, still there by the next selection.
-                      LoopCase{"RemovalThatDoesNotTake", {2, S_OK, S_OK, false}, E_FAIL, true, 2},
-                      LoopCase{"RemovalFails", {2, S_OK, E_ACCESSDENIED, true}, E_ACCESSDENIED, false, 1},
-                      LoopCase{"SelectionFails", {2, E_OUTOFMEMORY, S_OK, true}, E_OUTOFMEMORY, false, 0}),
+                      LoopCase{"RemovalThatDoesNotTake", {2, S_OK, S_OK, false}, E_FAIL, true, 2, 2},
+                      LoopCase{"RemovalFails", {2, S_OK, E_ACCESSDENIED, true}, E_ACCESSDENIED, false, 1, 1},
+                      LoopCase{"SelectionFails", {2, E_OUTOFMEMORY, S_OK, true}, E_OUTOFMEMORY, false, 0, 1}),
     CaseName<LoopCase>);
 
 struct QueryCase {

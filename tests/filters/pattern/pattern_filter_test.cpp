@@ -8,125 +8,66 @@
 #include <string>
 #include <vector>
 
+#include "filters/common/filter_job.h"
+#include "filters/common/test_com_object.h"
 #include "filters/pattern/image_fixtures.h"
 #include "filters/pattern/pattern_quality_filter.h"
 #include "filters/pattern/pattern_test_parts.h"
-#include "host/chain/bytes_stream.h"
-#include "host/chain/job_control.h"
-#include "host/chain/part_kind.h"
-#include "host/chain/part_queue.h"
-#include "host/chain/property_bag.h"
 #include "printticket/bstr_holder.h"
 #include "win/winbase.h"
 
 namespace xps::patterntest {
 namespace {
 
-constexpr size_t kQueueCapacity = 256;  // the filter runs on the test's thread: never full
 constexpr const char* kDictionaryName = "/Resources/Dictionaries/shared.dict";
 constexpr const char* kImageName = "/Resources/Images/bilevel.png";
 constexpr const char* kDenser = "Viewport=\"0,0,12.000000,12.000000\"";
 constexpr const char* kAsWritten = "Viewport=\"0,0,96,96\"";
-using Kind = chain::PartKind;
-
-template <class Interface>
-class Delegating : public Interface {
-public:
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-
-protected:
-    virtual ~Delegating() = default;
-
-private:
-    std::atomic<ULONG> references_{1};
-};
+using filtertest::Identity;
 
 // A host page with some of its operations made to fail, and its markup reads counted.
-class ScriptedPage final : public Delegating<IFixedPage> {
+class ScriptedPage final : public filtertest::DelegatingPage {
 public:
     struct Faults {
         bool iterator = false;
         bool attach = false;
     };
     ScriptedPage(CComPtr<IFixedPage> inner, Faults faults, std::shared_ptr<std::atomic<int>> reads)
-        : inner_(std::move(inner)), faults_(faults), reads_(std::move(reads)) {}
+        : DelegatingPage(std::move(inner)), faults_(faults), reads_(std::move(reads)) {}
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IFixedPage && riid != IID_IPartBase) return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IFixedPage*>(this);
-        return S_OK;
-    }
-    HRESULT GetUri(BSTR* uri) override { return inner_->GetUri(uri); }
     HRESULT GetStream(IPrintReadStream** stream) override {
         ++*reads_;
-        return inner_->GetStream(stream);
+        return DelegatingPage::GetStream(stream);
     }
-    HRESULT GetPartCompression(EXpsCompressionOptions* c) override { return inner_->GetPartCompression(c); }
-    HRESULT SetPartCompression(EXpsCompressionOptions c) override { return inner_->SetPartCompression(c); }
-    HRESULT GetPrintTicket(IPartPrintTicket** ticket) override { return inner_->GetPrintTicket(ticket); }
-    HRESULT GetPagePart(const WCHAR* uri, IUnknown** part) override { return inner_->GetPagePart(uri, part); }
-    HRESULT GetWriteStream(IPrintWriteStream** stream) override { return inner_->GetWriteStream(stream); }
-    HRESULT SetPrintTicket(IPartPrintTicket* ticket) override { return inner_->SetPrintTicket(ticket); }
-    HRESULT SetPagePart(IUnknown* part) override { return faults_.attach ? E_ACCESSDENIED : inner_->SetPagePart(part); }
-    HRESULT DeleteResource(const WCHAR* uri) override { return inner_->DeleteResource(uri); }
+    HRESULT SetPagePart(IUnknown* part) override {
+        return faults_.attach ? E_ACCESSDENIED : DelegatingPage::SetPagePart(part);
+    }
     HRESULT GetXpsPartIterator(IXpsPartIterator** iterator) override {
-        return faults_.iterator ? E_OUTOFMEMORY : inner_->GetXpsPartIterator(iterator);
+        return faults_.iterator ? E_OUTOFMEMORY : DelegatingPage::GetXpsPartIterator(iterator);
     }
 
 private:
-    CComPtr<IFixedPage> inner_;
     Faults faults_;
     std::shared_ptr<std::atomic<int>> reads_;
 };
 
 // The host's queue consumer, counting the new parts asked for and optionally refusing them.
-class CountingConsumer final : public Delegating<IXpsDocumentConsumer> {
+class CountingConsumer final : public filtertest::DelegatingConsumer {
 public:
     CountingConsumer(CComPtr<IXpsDocumentConsumer> inner, bool refuseNewParts)
-        : inner_(std::move(inner)), refuseNewParts_(refuseNewParts) {}
+        : DelegatingConsumer(std::move(inner)), refuseNewParts_(refuseNewParts) {}
 
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IXpsDocumentConsumer) return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IXpsDocumentConsumer*>(this);
-        return S_OK;
-    }
-    HRESULT SendXpsUnknown(IUnknown* part) override { return inner_->SendXpsUnknown(part); }
-    HRESULT SendXpsDocument(IXpsDocument* part) override { return inner_->SendXpsDocument(part); }
-    HRESULT SendFixedDocumentSequence(IFixedDocumentSequence* part) override {
-        return inner_->SendFixedDocumentSequence(part);
-    }
-    HRESULT SendFixedDocument(IFixedDocument* part) override { return inner_->SendFixedDocument(part); }
-    HRESULT SendFixedPage(IFixedPage* part) override { return inner_->SendFixedPage(part); }
-    HRESULT CloseSender() override { return inner_->CloseSender(); }
     HRESULT GetNewEmptyPart(const WCHAR* uri, REFIID riid, void** part, IPrintWriteStream** stream) override {
         ++newParts;
         if (refuseNewParts_) return E_ACCESSDENIED;
-        return inner_->GetNewEmptyPart(uri, riid, part, stream);
+        return DelegatingConsumer::GetNewEmptyPart(uri, riid, part, stream);
     }
 
     std::atomic<int> newParts{0};
 
 private:
-    CComPtr<IXpsDocumentConsumer> inner_;
     bool refuseNewParts_;
 };
-
-CComPtr<IUnknown> Identity(IUnknown* object) {
-    CComPtr<IUnknown> identity;
-    if (object) object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
-    return identity;
-}
 
 // One resource of a sent page.
 struct Resource {
@@ -178,7 +119,6 @@ protected:
     void SetUp() override {
         // A failed job asks the pipeline to shut down instead of deleting it through the spooler.
         SetPlatformVersion(10, 0, u"Service Pack 1");
-        userTicket = TicketXml("");
         image = NewImage(kImageName, "image/png", MakePng(3, 1, false));
     }
     void TearDown() override { SetPlatformVersion(10, 0, u""); }
@@ -189,67 +129,36 @@ protected:
         CComPtr<IFixedPage> inner = NewPage("/Documents/1/Pages/" + std::to_string(pages.size() + 1) + ".fpage", markup);
         Attach(inner, image);
         if (dictionaryPart) Attach(inner, dictionaryPart);
-        CComPtr<IFixedPage> page;
-        page.Attach(new ScriptedPage(inner, faults, pageReads));
-        pages.push_back(page);
-        return page;
+        pages.push_back(filtertest::MakeTestObject<ScriptedPage, IFixedPage>(inner, faults, pageReads));
+        return pages.back();
     }
 
     HRESULT Run(const std::string& sequenceTicket, bool refuseNewParts = false) {
         xpsDocument = NewXpsDocument();
         sequence = NewSequence(sequenceTicket.empty() ? nullptr : NewTicket("/seq.xml", sequenceTicket));
         document = NewDocument("/Documents/1/FixedDocument.fdoc");
-        std::vector<CComPtr<IUnknown>> parts = {Identity(xpsDocument), Identity(sequence), Identity(document)};
-        for (const CComPtr<IFixedPage>& page : pages) parts.push_back(Identity(page));
-
-        auto input = std::make_shared<chain::PartQueue>(kQueueCapacity);
-        for (const CComPtr<IUnknown>& part : parts)
-            if (FAILED(input->Put(chain::ClassifyPart(part), part))) return E_UNEXPECTED;
-        input->Close();
-        output = std::make_shared<chain::PartQueue>(kQueueCapacity);
-        consumer.Attach(new CountingConsumer(chain::MakeQueueConsumer(output), refuseNewParts));
-        control = std::make_shared<chain::JobControl>(1);
-
-        CComPtr<IPrintPipelinePropertyBag> bag = chain::MakePropertyBag();
-        CComPtr<IPrintReadStreamFactory> ticketFactory =
-            chain::MakeBytesStreamFactory(std::make_shared<const std::string>(userTicket));
-        VARIANT value;
-        VariantInit(&value);
-        value.vt = VT_UNKNOWN;
-        value.punkVal = ticketFactory.Get();
-        bag->AddProperty(chain::kPropertyPerUserPrintTicket, &value);
-        value.vt = VT_BSTR;
-        value.bstrVal = SysAllocString(u"Test Printer");
-        bag->AddProperty(chain::kPropertyPrinterName, &value);
-        VariantClear(&value);
-
-        CComPtr<IPrintPipelineFilter> filter;
-        filter.Attach(new CPatternQualityFilter());
-        HRESULT hr = filter->InitializeFilter(chain::MakeCommunicator(chain::MakeQueueProvider(input), consumer.Get()),
-                                              bag, chain::MakeManagerControl(control, 0));
-        if (SUCCEEDED(hr)) hr = filter->StartOperation();
-        return hr;
+        job.parts = {Identity(xpsDocument), Identity(sequence), Identity(document)};
+        for (const CComPtr<IFixedPage>& page : pages) job.parts.push_back(Identity(page));
+        job.wrapConsumer = [this, refuseNewParts](CComPtr<IXpsDocumentConsumer> inner) -> CComPtr<IXpsDocumentConsumer> {
+            consumer = filtertest::MakeTestObject<CountingConsumer>(inner, refuseNewParts);
+            return consumer.Get();
+        };
+        return job.Run(filtertest::NewFilter<CPatternQualityFilter>());
     }
 
     // The pages the filter sent, in order.
     std::vector<CComPtr<IFixedPage>> SentPages() {
-        output->Close();
         std::vector<CComPtr<IFixedPage>> sent;
-        for (;;) {
-            Kind kind;
-            CComPtr<IUnknown> part;
-            if (FAILED(output->Take(kind, part)) || !part) break;
+        for (IUnknown* part : job.Sent()) {
             CComPtr<IFixedPage> page;
-            if (SUCCEEDED(part.QueryInterface(&page)) && page) sent.push_back(page);
+            if (SUCCEEDED(part->QueryInterface(IID_IFixedPage, reinterpret_cast<void**>(&page))) && page)
+                sent.push_back(page);
         }
         return sent;
     }
-    HRESULT ShutdownReason() const {
-        const chain::StopReason reason = control->Reason();
-        return reason.cause == chain::StopCause::ShutdownRequested ? reason.hr : S_OK;
-    }
+    HRESULT ShutdownReason() const { return job.ShutdownReason(); }
 
-    std::string userTicket;
+    filtertest::FilterJob job;
     CComPtr<IPartImage> image;
     std::vector<CComPtr<IFixedPage>> pages;
     std::shared_ptr<std::atomic<int>> pageReads = std::make_shared<std::atomic<int>>(0);
@@ -257,8 +166,6 @@ protected:
     CComPtr<IFixedDocumentSequence> sequence;
     CComPtr<IFixedDocument> document;
     CComPtr<CountingConsumer> consumer;
-    std::shared_ptr<chain::PartQueue> output;
-    std::shared_ptr<chain::JobControl> control;
 };
 
 const std::string kFine = TicketXml(PatternFeature("Fine"));
@@ -274,7 +181,7 @@ void PrintTo(const PatternOffCase& c, std::ostream* os) { *os << c.name; }
 class PatternOff : public PatternFilterTest, public ::testing::WithParamInterface<PatternOffCase> {};
 
 TEST_P(PatternOff, EveryPagePassesUnchangedAndUnread) {
-    userTicket = GetParam().userTicket;
+    job.userTicket = GetParam().userTicket;
     CComPtr<IPartResourceDictionary> dictionary = NewDictionary(kDictionaryName, SharedDictionary());
     AddPage(PageUsingTheDictionary(), dictionary);
     AddPage(kUnreadableMarkup, nullptr);

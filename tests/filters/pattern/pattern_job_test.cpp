@@ -6,10 +6,10 @@
 #include <png.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "filters/common/pipeline_config.h"
 #include "filters/pattern/image_fixtures.h"
 #include "filters/pattern/pattern_test_parts.h"
 #include "printticket/private_namespaces.h"
@@ -22,6 +22,9 @@
 
 namespace {
 
+using xps::filtertest::kPatternStage;
+using xps::filtertest::WritePipelineConfig;
+using xps::filtertest::XpspipePath;
 using xps::testing::DocumentSpec;
 using xps::testing::PackageSpec;
 using xps::testing::PageSpec;
@@ -93,30 +96,15 @@ PackageSpec TiledJob(const std::string& patternOption) {
     return spec;
 }
 
-void WriteFile(const std::string& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-}
-
-// A pipeline of the pattern filter alone.
-std::string WriteConfig(const TempDir& dir) {
-    const std::string path = dir.File("pipeline.xml");
-    WriteFile(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?><Filters>"
-                    "<Filter dll=\"" + std::string(XPS_BINARY_DIR) + "/lib/libxpspattern.so\" "
-                    "clsid=\"{AAAED996-1286-49FD-8172-D573DE94D444}\" name=\"pattern\">"
-                    "<Input guid=\"{B8CF8530-5562-47C4-AB67-B1F69ECF961E}\"/>"
-                    "<Output guid=\"{4368D8A2-4181-4A9F-B295-3D9A38BB9BA0}\"/></Filter></Filters>");
-    return path;
-}
-
+// The job through the pattern filter alone.
 xps::testing::ProgramRun RunPatternJob(const TempDir& dir, const std::string& in, const std::string& out) {
     return xps::testing::RunProgram(
-        {std::string(XPS_BINARY_DIR) + "/bin/xpspipe", "run", "--config", WriteConfig(dir), in, out});
+        {XpspipePath(), "run", "--config", WritePipelineConfig(dir.File("pipeline.xml"), {kPatternStage}), in, out});
 }
 
 // The job through the pipeline that ships with the project.
 xps::testing::ProgramRun RunDefaultJob(const std::string& in, const std::string& out) {
-    return xps::testing::RunProgram({std::string(XPS_BINARY_DIR) + "/bin/xpspipe", "run", in, out});
+    return xps::testing::RunProgram({XpspipePath(), "run", in, out});
 }
 
 // Dark runs along the middle row of the band, in a rendered page.

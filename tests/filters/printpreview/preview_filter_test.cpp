@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "filters/common/test_com_object.h"
 #include "filters/printpreview/preview_fixture.h"
 #include "filters/printpreview/preview_test_parts.h"
 #include "filters/printpreview/preview_ticket.h"
@@ -184,46 +185,17 @@ TEST_F(PreviewFilterTest, AJobDeletedInTheSpoolerEndsWithTheAbortRecord) {
 }
 
 // A page whose content cannot be read: its record fails half-way.
-class UnreadablePage final : public IFixedPage {
+class UnreadablePage final : public filtertest::DelegatingPage {
 public:
-    explicit UnreadablePage(CComPtr<IFixedPage> inner) : inner_(std::move(inner)) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IPartBase && riid != IID_IFixedPage) return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IFixedPage*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
-    HRESULT GetUri(BSTR* uri) override { return inner_->GetUri(uri); }
+    using DelegatingPage::DelegatingPage;
     HRESULT GetStream(IPrintReadStream**) override { return STG_E_READFAULT; }
-    HRESULT GetPartCompression(EXpsCompressionOptions* c) override { return inner_->GetPartCompression(c); }
-    HRESULT SetPartCompression(EXpsCompressionOptions c) override { return inner_->SetPartCompression(c); }
-    HRESULT GetPrintTicket(IPartPrintTicket** t) override { return inner_->GetPrintTicket(t); }
-    HRESULT GetPagePart(const WCHAR* uri, IUnknown** p) override { return inner_->GetPagePart(uri, p); }
-    HRESULT GetWriteStream(IPrintWriteStream** s) override { return inner_->GetWriteStream(s); }
-    HRESULT SetPrintTicket(IPartPrintTicket* t) override { return inner_->SetPrintTicket(t); }
-    HRESULT SetPagePart(IUnknown* p) override { return inner_->SetPagePart(p); }
-    HRESULT DeleteResource(const WCHAR* uri) override { return inner_->DeleteResource(uri); }
-    HRESULT GetXpsPartIterator(IXpsPartIterator** i) override { return inner_->GetXpsPartIterator(i); }
-
-private:
-    ~UnreadablePage() = default;
-    std::atomic<ULONG> references_{1};
-    CComPtr<IFixedPage> inner_;
 };
 
 TEST_F(PreviewFilterTest, AFailedRecordIsFollowedByTheAbortRecordAndTheJobFails) {
     PreviewJob job(u"Office", 22);
     Script(job, PreviewOnTicket(), 1);
-    CComPtr<IFixedPage> broken;
-    broken.Attach(new UnreadablePage(NewPage("/Documents/1/Pages/2.fpage", PageMarkup(""))));
+    CComPtr<IFixedPage> broken = filtertest::MakeTestObject<UnreadablePage, IFixedPage>(
+        NewPage("/Documents/1/Pages/2.fpage", PageMarkup("")));
     job.parts.push_back(Identity(broken));
     job.parts.push_back(Identity(NewPage("/Documents/1/Pages/3.fpage", PageMarkup(""))));
     PipeClient client(u"\\\\.\\pipe\\Office22");

@@ -9,8 +9,6 @@
 #include <stdexcept>
 
 #include "filters/printpreview/preview_filter.h"
-#include "host/chain/bytes_stream.h"
-#include "host/chain/part_kind.h"
 #include "host/chain/property_bag.h"
 #include "win/pipes.h"
 #include "win/spooler.h"
@@ -18,22 +16,10 @@
 namespace xps::previewtest {
 namespace {
 
-// The filter runs on the test's thread: the input queue is filled beforehand.
-constexpr size_t kQueueCapacity = 1024;
 // A client gives up on a pipe that never comes (a broken test, not a result).
 constexpr auto kConnectPatience = std::chrono::seconds(60);
 
-void AddProperty(IPrintPipelinePropertyBag* bag, const WCHAR* name, VARIANT& value) {
-    if (FAILED(bag->AddProperty(name, &value))) throw std::runtime_error("property bag refused a value");
-}
-
 }  // namespace
-
-CComPtr<IUnknown> Identity(IUnknown* object) {
-    CComPtr<IUnknown> identity;
-    if (object) object->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity));
-    return identity;
-}
 
 std::u16string Decimal(DWORD number) {
     const std::string digits = std::to_string(number);
@@ -132,11 +118,12 @@ std::vector<BYTE> PipeClient::Join() {
     return received_;
 }
 
-PreviewJob::PreviewJob(std::u16string printerName, DWORD jobId, const char* userName)
-    : printerName_(std::move(printerName)), jobId_(jobId) {
+PreviewJob::PreviewJob(std::u16string printer, DWORD id, const char* userName) {
+    printerName = std::move(printer);
+    jobId = id;
     XpsSpoolerJob job{};
-    job.printerName = printerName_.c_str();
-    job.jobId = jobId_;
+    job.printerName = printerName.c_str();
+    job.jobId = id;
     job.documentName = u"Preview test";
     job.userName = u"tester";
     job.status = JOB_STATUS_PRINTING;
@@ -146,13 +133,14 @@ PreviewJob::PreviewJob(std::u16string printerName, DWORD jobId, const char* user
     if (!userName && user) userName = user->pw_name;
     if (!userName || !XpsCreateUserToken(userName, &token_))
         throw std::runtime_error("no token for the test's user");
-    filter_.Attach(new PreviewFilter());
+    handles = {{chain::kPropertyPrinterHandle, printer_}, {chain::kPropertyUserSecurityToken, token_}};
+    filter_ = filtertest::NewFilter<PreviewFilter>();
 }
 
 PreviewJob::~PreviewJob() {
     filter_.Release();
     if (token_) CloseHandle(token_);
-    if (printer_) XpsSpoolerRemoveJob(printer_, jobId_);
+    if (printer_) XpsSpoolerRemoveJob(printer_, *jobId);
 }
 
 HRESULT PreviewJob::Run() {
@@ -160,59 +148,10 @@ HRESULT PreviewJob::Run() {
     return SUCCEEDED(hr) ? Start() : hr;
 }
 
-HRESULT PreviewJob::Initialize() {
-    auto input = std::make_shared<chain::PartQueue>(kQueueCapacity);
-    for (const CComPtr<IUnknown>& part : parts)
-        if (FAILED(input->Put(chain::ClassifyPart(part), part))) return E_UNEXPECTED;
-    input->Close();
-    output_ = std::make_shared<chain::PartQueue>(kQueueCapacity);
-    control_ = std::make_shared<chain::JobControl>(1);
+HRESULT PreviewJob::Initialize() { return FilterJob::Initialize(filter_); }
 
-    CComPtr<IPrintPipelinePropertyBag> bag = chain::MakePropertyBag();
-    CComPtr<IPrintReadStreamFactory> ticketFactory =
-        chain::MakeBytesStreamFactory(std::make_shared<const std::string>(userTicket));
-    VARIANT value;
-    VariantInit(&value);
-    value.vt = VT_UNKNOWN;
-    value.punkVal = ticketFactory.Get();
-    AddProperty(bag, chain::kPropertyPerUserPrintTicket, value);
-    value.vt = VT_BSTR;
-    value.bstrVal = SysAllocString(printerName_.c_str());
-    AddProperty(bag, chain::kPropertyPrinterName, value);
-    VariantClear(&value);
-    value.vt = VT_UI4;
-    value.ulVal = jobId_;
-    AddProperty(bag, chain::kPropertyPrintJobId, value);
-    value.vt = VT_BYREF;
-    value.byref = printer_;
-    AddProperty(bag, chain::kPropertyPrinterHandle, value);
-    value.byref = token_;
-    AddProperty(bag, chain::kPropertyUserSecurityToken, value);
+void PreviewJob::SetJobStatus(DWORD status) { XpsSpoolerSetJobStatus(printer_, *jobId, status); }
 
-    return filter_->InitializeFilter(
-        chain::MakeCommunicator(chain::MakeQueueProvider(input), chain::MakeQueueConsumer(output_)), bag,
-        chain::MakeManagerControl(control_, 0));
-}
-
-std::vector<CComPtr<IUnknown>> PreviewJob::Sent() {
-    std::vector<CComPtr<IUnknown>> sent;
-    for (;;) {
-        chain::PartKind kind;
-        CComPtr<IUnknown> part;
-        if (!output_ || FAILED(output_->Take(kind, part)) || !part) break;
-        sent.push_back(Identity(part));
-    }
-    return sent;
-}
-
-HRESULT PreviewJob::ShutdownReason() const {
-    if (!control_) return S_OK;
-    const chain::StopReason reason = control_->Reason();
-    return reason.cause == chain::StopCause::ShutdownRequested ? reason.hr : S_OK;
-}
-
-void PreviewJob::SetJobStatus(DWORD status) { XpsSpoolerSetJobStatus(printer_, jobId_, status); }
-
-bool PreviewJob::JobDeleted() const { return XpsSpoolerIsJobDeleted(printer_, jobId_) != FALSE; }
+bool PreviewJob::JobDeleted() const { return XpsSpoolerIsJobDeleted(printer_, *jobId) != FALSE; }
 
 }  // namespace xps::previewtest

@@ -1,6 +1,5 @@
 // A print preview job for the tests: the filter driven through the host's own
-// pipeline objects (an input queue of scripted parts, an output queue that
-// records what was sent), with its spooler job and the user's token, and the
+// pipeline objects, with its spooler job and the user's token, and the
 // preview client that reads the pipe on a thread of its own.
 #pragma once
 
@@ -13,8 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/chain/job_control.h"
-#include "host/chain/part_queue.h"
+#include "filters/common/filter_job.h"
 #include "win/filterpipeline.h"
 
 namespace xps::previewtest {
@@ -64,18 +62,16 @@ private:
     std::thread thread_;
 };
 
-class PreviewJob {
+// The print preview filter through a FilterJob whose property bag also holds
+// the job's identifier, its printer handle and the user's token.
+class PreviewJob : public filtertest::FilterJob {
 public:
     // The job belongs to userName (the test's own user when null).
-    explicit PreviewJob(std::u16string printerName = u"\\\\server\\Office", DWORD jobId = 12,
+    explicit PreviewJob(std::u16string printer = u"\\\\server\\Office", DWORD id = 12,
                         const char* userName = nullptr);
     ~PreviewJob();
     PreviewJob(const PreviewJob&) = delete;
     PreviewJob& operator=(const PreviewJob&) = delete;
-
-    // The job's parts in the order the provider gives them.
-    std::vector<CComPtr<IUnknown>> parts;
-    std::string userTicket;
 
     // InitializeFilter, then StartOperation on the calling thread; the result.
     HRESULT Run();
@@ -84,29 +80,20 @@ public:
     HRESULT Start() { return filter_->StartOperation(); }
     // The filter object, for ShutdownOperation from another thread.
     IPrintPipelineFilter* Filter() const { return filter_; }
-    // What the filter sent on, in order (after Run).
-    std::vector<CComPtr<IUnknown>> Sent();
-    // The result of the pipeline shutdown the filter asked for; S_OK for none.
-    HRESULT ShutdownReason() const;
 
     HANDLE Token() const { return token_; }
     void SetJobStatus(DWORD status);
     bool JobDeleted() const;
 
 private:
-    std::u16string printerName_;
-    DWORD jobId_;
     HANDLE printer_ = nullptr;
     HANDLE token_ = nullptr;
     CComPtr<IPrintPipelineFilter> filter_;
-    std::shared_ptr<chain::PartQueue> output_;
-    std::shared_ptr<chain::JobControl> control_;
 };
 
 // A number as UTF-16 decimal digits, for pipe names.
 std::u16string Decimal(DWORD number);
 
-// The same COM identity test the part loop uses.
-CComPtr<IUnknown> Identity(IUnknown* object);
+using filtertest::Identity;
 
 }  // namespace xps::previewtest

@@ -1,42 +1,18 @@
 // The record stream a preview job writes into the pipe, value by value.
 #include <algorithm>
-#include <atomic>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "filters/common/test_com_object.h"
 #include "filters/printpreview/preview_fixture.h"
 #include "filters/printpreview/preview_test_parts.h"
 #include "filters/printpreview/stream_builder.h"
-#include "printticket/bstr_holder.h"
-#include "printticket/ticket_documents.h"
 
 namespace xps::previewtest {
 namespace {
-
-
-std::string ReadAll(IPartBase* part) {
-    CComPtr<IPrintReadStream> stream;
-    if (FAILED(part->GetStream(&stream)) || !stream) return {};
-    std::string bytes;
-    char chunk[4096];
-    for (;;) {
-        ULONG read = 0;
-        BOOL end = FALSE;
-        if (FAILED(stream->ReadBytes(chunk, sizeof(chunk), &read, &end))) break;
-        bytes.append(chunk, read);
-        if (end || read == 0) break;
-    }
-    return bytes;
-}
-
-std::u16string UriOf(IPartBase* part) {
-    BstrHolder uri;
-    part->GetUri(&uri);
-    return uri.Text();
-}
 
 // Where the two streams first differ, as a value index, for a readable failure.
 std::string FirstDifference(const std::vector<BYTE>& got, const std::vector<BYTE>& want) {
@@ -61,7 +37,7 @@ TEST_F(PreviewStreamTest, TwoPagesSharingAFontAndAnImage) {
 
     auto thumbnail = NewThumbnail("/Metadata/thumbnail.png", thumbnailBytes);
     auto font = NewFont("/Resources/Fonts/A.odttf", fontBytes);
-    auto image = NewImage("/Resources/Images/a.png", imageBytes);
+    auto image = NewImage("/Resources/Images/a.png", "image/png", imageBytes);
     auto emptyDictionary = NewDictionary("/Resources/empty.dict", "");
     auto pageTicket = NewTicket("/Documents/1/Metadata/Page_PT.xml", pageTicketXml);
     auto xpsDocument = NewXpsDocument(thumbnail);
@@ -89,11 +65,10 @@ TEST_F(PreviewStreamTest, TwoPagesSharingAFontAndAnImage) {
     // The sequence went with a new ticket: the job's own without the preview request.
     CComPtr<IPartPrintTicket> sentTicket;
     ASSERT_EQ(sequence->GetPrintTicket(&sentTicket), S_OK);
-    const std::u16string ticketName = UriOf(sentTicket);
-    const std::string ticketXml = ReadAll(sentTicket);
-    EXPECT_TRUE(std::regex_match(std::string(ticketName.begin(), ticketName.end()),
-                                 std::regex("/?ZRPrintPreview_PT_-?[0-9]+_-?[0-9]+_[0-9]+\\.xml")))
-        << std::string(ticketName.begin(), ticketName.end());
+    const std::u16string ticketName = filtertest::Wide(filtertest::PartName(sentTicket));
+    const std::string ticketXml = filtertest::ReadPart(sentTicket);
+    EXPECT_THAT(filtertest::PartName(sentTicket),
+                ::testing::MatchesRegex("/?ZRPrintPreview_PT_-?[0-9]+_-?[0-9]+_[0-9]+\\.xml"));
     EXPECT_EQ(ticketXml.find("JobZRdmPrintPreviewForFilter"), std::string::npos);
     EXPECT_NE(ticketXml.find("ZRdmPrinterJobIDForPreview"), std::string::npos);
     EXPECT_NE(ticketXml.find("psk:PageMediaSize"), std::string::npos);
@@ -155,36 +130,20 @@ TEST_F(PreviewStreamTest, APageSentTwiceIsOnlyReferencedTheSecondTime) {
 }
 
 // A sequence whose name cannot be had.
-class NamelessSequence final : public IFixedDocumentSequence {
+class NamelessSequence final : public filtertest::TestComObject<IFixedDocumentSequence> {
 public:
     explicit NamelessSequence(CComPtr<IFixedDocumentSequence> inner) : inner_(std::move(inner)) {}
-    HRESULT QueryInterface(REFIID riid, void** ppv) override {
-        if (!ppv) return E_POINTER;
-        *ppv = nullptr;
-        if (riid != IID_IUnknown && riid != IID_IFixedDocumentSequence) return E_NOINTERFACE;
-        AddRef();
-        *ppv = static_cast<IFixedDocumentSequence*>(this);
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
-    }
     HRESULT GetUri(BSTR*) override { return E_NOTIMPL; }
     HRESULT GetPrintTicket(IPartPrintTicket** ticket) override { return inner_->GetPrintTicket(ticket); }
     HRESULT SetPrintTicket(IPartPrintTicket* ticket) override { return inner_->SetPrintTicket(ticket); }
 
 private:
-    ~NamelessSequence() = default;
-    std::atomic<ULONG> references_{1};
     CComPtr<IFixedDocumentSequence> inner_;
 };
 
 TEST_F(PreviewStreamTest, ASequenceWithoutANameGoesWithoutItsText) {
-    CComPtr<IFixedDocumentSequence> sequence;
-    sequence.Attach(new NamelessSequence(NewSequence(NewTicket("/Job_PT.xml", PreviewOnTicket()))));
+    CComPtr<IFixedDocumentSequence> sequence = filtertest::MakeTestObject<NamelessSequence, IFixedDocumentSequence>(
+        NewSequence(NewTicket("/Job_PT.xml", PreviewOnTicket())));
     PreviewJob job(u"Office", 5);
     job.userTicket = TicketXml("");
     job.parts = {Identity(sequence), Identity(NewDocument("/Documents/1/FixedDocument.fdoc"))};

@@ -1,10 +1,12 @@
-// Parts for the print preview tests, made as the host's own part objects, and
-// the PrintTickets that ask for a preview or not.
+// Markup and PrintTickets for the print preview tests: pages, and tickets
+// that ask for a preview or not. The parts themselves are the shared ones of
+// filters/common.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
-#include "win/filterpipeline.h"
+#include "filters/common/test_parts.h"
 
 namespace xps::previewtest {
 
@@ -12,19 +14,19 @@ std::string PageMarkup(const std::string& body);
 // A page of many paths, at least `bytes` long.
 std::string PageOfSize(size_t bytes);
 
-CComPtr<IFixedPage> NewPage(const std::string& name, const std::string& markup);
-CComPtr<IPartFont> NewFont(const std::string& name, const std::string& bytes);
-CComPtr<IPartImage> NewImage(const std::string& name, const std::string& bytes);
-CComPtr<IPartResourceDictionary> NewDictionary(const std::string& name, const std::string& markup);
-CComPtr<IPartColorProfile> NewColorProfile(const std::string& name, const std::string& bytes);
-CComPtr<IPartPrintTicket> NewTicket(const std::string& name, const std::string& xml);
-CComPtr<IPartThumbnail> NewThumbnail(const std::string& name, const std::string& bytes);
-CComPtr<IXpsDocument> NewXpsDocument(CComPtr<IPartThumbnail> thumbnail = nullptr);
-CComPtr<IFixedDocumentSequence> NewSequence(CComPtr<IPartPrintTicket> ticket);
-CComPtr<IFixedDocument> NewDocument(const std::string& name, CComPtr<IPartPrintTicket> ticket = nullptr);
+// The shared parts, by their short names.
+using filtertest::NewColorProfile;
+using filtertest::NewDictionary;
+using filtertest::NewDocument;
+using filtertest::NewFont;
+using filtertest::NewImage;
+using filtertest::NewPage;
+using filtertest::NewSequence;
+using filtertest::NewThumbnail;
+using filtertest::NewTicket;
+using filtertest::NewXpsDocument;
+using filtertest::TicketXml;
 
-// A PrintTicket with the framework and Devmode namespaces declared, body inside.
-std::string TicketXml(const std::string& body);
 // The job's preview feature with an option.
 std::string PreviewFeature(const std::string& option);
 // A ParameterInit of the Devmode namespace with a string value.
