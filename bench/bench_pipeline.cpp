@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "host/chain_fixtures.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/temp_dir.h"
 
 namespace {

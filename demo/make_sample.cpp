@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "support/package_spec.h"
+#include "support/package_request.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -17,7 +17,7 @@ inline constexpr std::string_view kPartSeparator = "\n====\n";
 
 std::string_view AsText(const std::uint8_t* data, std::size_t size);
 
-// At most `limit` pieces; the last one keeps any further separators.
+// At most `limit` parts; the last one keeps any further separators.
 std::vector<std::string_view> SplitParts(std::string_view input, std::size_t limit);
 
 // UTF-8 to UTF-16 as the platform converts it (invalid bytes become U+FFFD).

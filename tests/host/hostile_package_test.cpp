@@ -8,7 +8,7 @@
 
 #include "host/package/xps_package.h"
 #include "model_copy.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/skip_helpers.h"
 #include "support/temp_dir.h"
 #include "support/zip_builder.h"

@@ -9,7 +9,7 @@
 
 #include "host/package/xps_package.h"
 #include "model_copy.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/package_summary.h"
 #include "support/skip_helpers.h"
 #include "support/temp_dir.h"

@@ -11,7 +11,7 @@
 #include "host/package/xps_package.h"
 #include "model_copy.h"
 #include "support/ghostscript_package.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/package_summary.h"
 #include "support/render_check.h"
 #include "support/skip_helpers.h"

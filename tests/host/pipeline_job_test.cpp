@@ -7,7 +7,7 @@
 
 #include "host/chain/pipeline_job.h"
 #include "host/chain_fixtures.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/package_summary.h"
 #include "support/skip_helpers.h"
 #include "support/temp_dir.h"

@@ -13,7 +13,7 @@
 
 #include "host/chain_fixtures.h"
 #include "support/ghostscript_package.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/package_summary.h"
 #include "support/render_check.h"
 #include "support/skip_helpers.h"

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/png_writer.h"
 #include "support/zip_builder.h"
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/package_spec.h"
+#include "support/package_request.h"
 
 // Writes a generated package, or skips the test when the generator cannot run here.
 #define XPS_WRITE_PACKAGE_OR_SKIP(spec, path)                              \

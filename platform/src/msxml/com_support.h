@@ -36,10 +36,6 @@ HRESULT Guarded(Body&& body) noexcept {
     }
 }
 
-inline void ThrowIfFailed(HRESULT hr) {
-    if (FAILED(hr)) throw XmlFailure(hr);
-}
-
 // Throws std::bad_alloc when a libxml2 constructor gave nothing back.
 template <class P>
 P* Required(P* p) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "filters/common/pipeline_config.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/package_summary.h"
 #include "support/process.h"
 #include "support/skip_helpers.h"

@@ -8,7 +8,7 @@
 
 #include "filters/common/pipeline_config.h"
 #include "printticket/private_namespaces.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/package_summary.h"
 #include "support/process.h"
 #include "support/render_check.h"

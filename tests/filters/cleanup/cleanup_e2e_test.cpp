@@ -12,7 +12,7 @@
 #include "filters/cleanup/test_tickets.h"
 #include "filters/common/pipeline_config.h"
 #include "filters/cleanup/ticket_tree.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/package_summary.h"
 #include "support/process.h"
 #include "support/skip_helpers.h"

@@ -1,22 +1,12 @@
 #include "filters/cleanup/test_tickets.h"
 
+#include "filters/common/test_parts.h"
 #include "printticket/private_namespaces.h"
 
 namespace xps::cleanuptest {
-namespace {
-
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }  // ASCII
-
-}  // namespace
 
 std::string TicketXml(const std::string& body) {
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/"
-           "printschemaframework\" xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/"
-           "printschemakeywords\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
-           "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:zrdm=\"" +
-           Narrow(DevmodeNamespaceUri()) + "\" xmlns:zr=\"" + Narrow(VelmoraNamespaceUri()) +
-           "\" version=\"1\">" + body + "</psf:PrintTicket>";
+    return filtertest::TicketXml(body, "xmlns:zr=\"" + filtertest::Narrow(VelmoraNamespaceUri()) + "\"");
 }
 
 std::string PrivateFeature(const std::string& name, const std::string& option) {

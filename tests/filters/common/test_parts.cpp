@@ -72,13 +72,14 @@ CComPtr<IFixedDocument> NewDocument(const std::string& name, CComPtr<IPartPrintT
     return host::NewFixedDocument(name, std::move(ticket));
 }
 
-std::string TicketXml(const std::string& body) {
+std::string TicketXml(const std::string& body, const std::string& moreDeclarations) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
            "<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/"
            "printschemaframework\" xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/"
            "printschemakeywords\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
            "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:zrdm=\"" +
-           Narrow(DevmodeNamespaceUri()) + "\" version=\"1\">" + body + "</psf:PrintTicket>";
+           Narrow(DevmodeNamespaceUri()) + "\" " + (moreDeclarations.empty() ? "" : moreDeclarations + " ") +
+           "version=\"1\">" + body + "</psf:PrintTicket>";
 }
 
 CComPtr<IUnknown> Identity(IUnknown* object) {

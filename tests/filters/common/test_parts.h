@@ -24,9 +24,9 @@ CComPtr<IXpsDocument> NewXpsDocument(CComPtr<IPartThumbnail> thumbnail = nullptr
 CComPtr<IFixedDocumentSequence> NewSequence(CComPtr<IPartPrintTicket> ticket);
 CComPtr<IFixedDocument> NewDocument(const std::string& name, CComPtr<IPartPrintTicket> ticket = nullptr);
 
-// A PrintTicket declaring psf, psk, xsi, xsd and the Devmode namespace as
-// "zrdm", with body inside the root.
-std::string TicketXml(const std::string& body);
+// A PrintTicket declaring psf, psk, xsi, xsd, the Devmode namespace as "zrdm"
+// and any further declarations ("xmlns:p=\"uri\""), with body inside the root.
+std::string TicketXml(const std::string& body, const std::string& moreDeclarations = "");
 
 // The object's IUnknown, which tells COM objects apart; null for null.
 CComPtr<IUnknown> Identity(IUnknown* object);

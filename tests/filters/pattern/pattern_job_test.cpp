@@ -13,7 +13,7 @@
 #include "filters/pattern/image_fixtures.h"
 #include "filters/pattern/pattern_test_parts.h"
 #include "printticket/private_namespaces.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/package_summary.h"
 #include "support/process.h"
 #include "support/render_check.h"

@@ -11,7 +11,7 @@
 
 #include "filters/printpreview/preview_test_parts.h"
 #include "platform/scratch_folder_environment.h"
-#include "support/package_spec.h"
+#include "support/package_request.h"
 #include "support/package_summary.h"
 #include "support/process.h"
 #include "support/render_check.h"
