@@ -317,7 +317,11 @@ TEST_F(DomLoadTest, TruncatedDocumentsFailCleanly) {
 TEST_F(DomLoadTest, BytesTheEncodingCannotDecodeFailTheLoad) {
     // UTF-32 by its first bytes; the last unit is no character.
     VARIANT_BOOL ok = VARIANT_TRUE;
+    // The failure is the parse error's to report: the platform writes nothing
+    // to the process's error output (filters run inside a service).
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(LoadBytes(std::string("<\0\0\0r\0\0\0>\0\0\0\xFF\xFF\xFF\xFF", 16), &ok), S_FALSE);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(ok, VARIANT_FALSE);
     const ParseErrorInfo error = ParseErrorOf(document_);
     EXPECT_LT(error.code, 0);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <libxml/SAX2.h>
+#include <libxml/xmlerror.h>
 
 #include "xml_limits.h"
 
@@ -23,6 +24,27 @@ std::string_view Trimmed(const char* message) {
 LONG ClampToLong(long long value) {
     return static_cast<LONG>(std::clamp<long long>(value, 0, std::numeric_limits<LONG>::max()));
 }
+
+void IgnoreGenericError(void*, const char*, ...) {}
+
+// Errors libxml2 raises without a parser context (the input's encoding
+// conversion among them) go to its generic channel, which writes to stderr.
+// The parse reports every failure through its own result, and the filters
+// run inside a service that logs nothing, so the channel of this thread is
+// silenced while libxml2 works for us and given back afterwards.
+class GenericErrorsSilenced {
+public:
+    GenericErrorsSilenced() : handler_(xmlGenericError), context_(xmlGenericErrorContext) {
+        xmlSetGenericErrorFunc(nullptr, &IgnoreGenericError);
+    }
+    ~GenericErrorsSilenced() { xmlSetGenericErrorFunc(context_, handler_); }
+    GenericErrorsSilenced(const GenericErrorsSilenced&) = delete;
+    GenericErrorsSilenced& operator=(const GenericErrorsSilenced&) = delete;
+
+private:
+    xmlGenericErrorFunc handler_;
+    void* context_;
+};
 
 }  // namespace
 
@@ -125,6 +147,7 @@ xmlDocPtr PushParse::TakeDocument() {
 }
 
 bool PushParse::Feed(const char* data, std::size_t size, bool last) {
+    const GenericErrorsSilenced quiet;
     int result = 0;
     if (!context_) {
         // The first bytes tell libxml2 the encoding (BOM or the shape of the
