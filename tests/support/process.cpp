@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -48,9 +49,11 @@ ProgramRun RunProgram(const std::vector<std::string>& argv) {
     close(outputFd);
     if (rc == 0) {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0) {
-        }
-        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        pid_t waited = -1;
+        do {
+            waited = waitpid(pid, &status, 0);
+        } while (waited < 0 && errno == EINTR);
+        if (waited == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     }
     std::ifstream in(outputName, std::ios::binary);
     std::ostringstream text;
