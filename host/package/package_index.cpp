@@ -77,61 +77,77 @@ std::shared_ptr<const PackageIndex> PackageIndex::Build(const std::string& path,
 
 void PackageIndex::IndexParts(const PackageLimits& limits) {
     const auto& entries = archive_->Entries();
-    std::unordered_map<std::string, std::pair<std::string, std::vector<Piece>>> pieced;
-    std::unordered_map<std::string, std::string> firstItem;  // key -> item that named it
+    // Every entry is one part's or none: the lists never outgrow this, so the
+    // parts' views of them stay valid.
+    entryLists_.reserve(entries.size());
+    parts_.Reserve(entries.size());
+    // While indexing: each part's first entry, and the pieces of pieced parts.
+    std::vector<std::uint32_t> firstEntry;
+    std::vector<bool> piecedPart;
+    std::vector<std::pair<std::size_t, std::vector<Piece>>> pieced;  // part, pieces
+    std::unordered_map<std::size_t, std::size_t> piecesOf;           // part -> place in pieced
 
-    auto claim = [&](const std::string& key, const std::string& item, const std::string& name, bool piece) {
-        const auto [it, fresh] = firstItem.emplace(key, item);
-        if (fresh) return;
-        const bool mixed = piece != (it->second.find("/[n].piece") != std::string::npos);
-        Refuse("part " + name + " appears twice (entries \"" + it->second + "\" and \"" + item + "\")" +
-               rule::Tag(mixed ? rule::kInterleavedOrWhole : rule::kEquivalentPartNames));
+    // The item that named a part first, as the line about a second one quotes it.
+    auto firstItem = [&](std::size_t part) {
+        const std::string_view item = entries[firstEntry[part]].item;
+        if (!piecedPart[part]) return std::string(item);
+        return std::string(item.substr(0, item.rfind('/'))) + "/[n].piece";
     };
 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const ZipEntry& entry = entries[i];
-        std::string item = entry.item;
+        const std::string_view item = entry.item;
         // Folder entries that zip tools add hold nothing and name no part.
         if (!item.empty() && item.back() == '/' && entry.size == 0) continue;
         const std::size_t slash = item.rfind('/');
         std::uint64_t number = 0;
         bool last = false;
-        const std::string_view lastSegment =
-            std::string_view(item).substr(slash == std::string::npos ? 0 : slash + 1);
-        const bool isPiece = slash != std::string::npos && ParsePieceName(lastSegment, number, last);
-        const std::string partItem = isPiece ? item.substr(0, slash) : item;
+        const std::string_view lastSegment = item.substr(slash == std::string_view::npos ? 0 : slash + 1);
+        const bool isPiece = slash != std::string_view::npos && ParsePieceName(lastSegment, number, last);
+        const std::string_view partItem = isPiece ? item.substr(0, slash) : item;
         // The content types stream is no part, and its name no part name.
         ItemNameResult name = AsciiLower(partItem) == AsciiLower(kContentTypesName.substr(1))
                                   ? ItemNameResult{std::string(kContentTypesName), {}}
                                   : PartNameFromZipItem(partItem);
-        if (!name.problem.empty()) Refuse("entry \"" + item + "\" " + name.problem);
-        const std::string key = PartKey(name.name);
-        if (isPiece) {
-            auto& group = pieced[key];
-            if (group.second.empty()) {
-                group.first = name.name;
-                claim(key, partItem + "/[n].piece", name.name, true);
+        if (!name.problem.empty()) Refuse("entry \"" + std::string(item) + "\" " + name.problem);
+        std::size_t place = parts_.Items().size();
+        if (const IndexedPart* known = parts_.Find(name.name)) {
+            place = static_cast<std::size_t>(known - parts_.Items().data());
+            // The pieces of one part are one claim; anything else is a second part.
+            if (!isPiece || !piecedPart[place]) {
+                const bool mixed = isPiece != piecedPart[place];
+                const std::string second = isPiece ? std::string(partItem) + "/[n].piece" : std::string(item);
+                Refuse("part " + name.name + " appears twice (entries \"" + firstItem(place) + "\" and \"" + second +
+                       "\")" + rule::Tag(mixed ? rule::kInterleavedOrWhole : rule::kEquivalentPartNames));
             }
-            if (number >= entries.size())
-                Refuse("part " + name.name + " has a piece numbered " + std::to_string(number) +
-                       rule::Tag(rule::kPieceSequence));
-            group.second.push_back({number, last, i});
-            continue;
+        } else {
+            IndexedPart part;
+            part.name = names_.Add(name.name);
+            parts_.Emplace(part);
+            firstEntry.push_back(static_cast<std::uint32_t>(i));
+            piecedPart.push_back(isPiece);
+            if (!isPiece) {
+                entryLists_.push_back(static_cast<std::uint32_t>(i));
+                IndexedPart& added = parts_.Items().back();
+                added.entries = std::span<const std::uint32_t>(&entryLists_.back(), 1);
+                added.size = entry.size;
+                continue;
+            }
+            piecesOf.emplace(place, pieced.size());
+            pieced.emplace_back(place, std::vector<Piece>{});
         }
-        claim(key, item, name.name, false);
-        IndexedPart part;
-        part.name = name.name;
-        part.entries.push_back(i);
-        part.size = entry.size;
-        parts_.emplace(key, std::move(part));
+        if (number >= entries.size())
+            Refuse("part " + name.name + " has a piece numbered " + std::to_string(number) +
+                   rule::Tag(rule::kPieceSequence));
+        pieced[piecesOf.at(place)].second.push_back({number, last, i});
     }
 
-    for (auto& [key, group] : pieced) {
-        auto& [name, pieces] = group;
+    for (auto& [place, pieces] : pieced) {
+        IndexedPart& part = parts_.Items()[place];
+        const std::string name(part.name);
         std::sort(pieces.begin(), pieces.end(),
                   [](const Piece& a, const Piece& b) { return a.number < b.number; });
-        IndexedPart part;
-        part.name = name;
+        const std::size_t first = entryLists_.size();
         for (std::size_t n = 0; n < pieces.size(); ++n) {
             if (pieces[n].number != n)
                 Refuse("part " + name + " has " + (pieces[n].number < n ? "a duplicate piece " : "no piece ") +
@@ -140,19 +156,28 @@ void PackageIndex::IndexParts(const PackageLimits& limits) {
             if (pieces[n].last != shouldBeLast)
                 Refuse("part " + name + (shouldBeLast ? " has no last piece" : " has pieces after its last piece") +
                        rule::Tag(rule::kPieceSequence));
-            part.entries.push_back(pieces[n].entry);
-            part.size += archive_->Entries()[pieces[n].entry].size;
+            entryLists_.push_back(static_cast<std::uint32_t>(pieces[n].entry));
+            part.size += entries[pieces[n].entry].size;
         }
+        part.entries = std::span<const std::uint32_t>(entryLists_.data() + first, pieces.size());
         if (part.size > limits.maxPartSize)
             Refuse("part " + name + " is larger than the part limit of " + std::to_string(limits.maxPartSize) + " bytes");
-        parts_.emplace(key, std::move(part));
     }
 }
 
-const IndexedPart* PackageIndex::Find(std::string_view partName) const {
-    const auto it = parts_.find(PartKey(partName));
-    return it == parts_.end() ? nullptr : &it->second;
+std::string_view PackageIndex::Keep(std::string_view name) {
+    if (name.empty()) return {};
+    if (const IndexedPart* part = Find(name); part && part->name == name) return part->name;
+    return names_.Add(name);
 }
+
+std::string_view PackageIndex::InternType(std::string_view contentType) {
+    for (std::string_view type : types_)
+        if (type == contentType) return type;
+    return types_.emplace_back(names_.Add(contentType));
+}
+
+const IndexedPart* PackageIndex::Find(std::string_view partName) const { return parts_.Find(partName); }
 
 Bytes PackageIndex::Read(const IndexedPart& part) const {
     Bytes out;
@@ -161,9 +186,9 @@ Bytes PackageIndex::Read(const IndexedPart& part) const {
     return out;
 }
 
-const IndexedPart& PackageIndex::Require(const std::string& name, const std::string& what) const {
+const IndexedPart& PackageIndex::Require(std::string_view name, const std::string& what) const {
     const IndexedPart* part = Find(name);
-    if (!part) Refuse(what + " " + name + ", which the package lacks" + rule::Tag(rule::kXpsRequiredTarget));
+    if (!part) Refuse(what + " " + std::string(name) + ", which the package lacks" + rule::Tag(rule::kXpsRequiredTarget));
     return *part;
 }
 
@@ -171,16 +196,16 @@ void PackageIndex::ReadContentTypes() {
     const IndexedPart* types = Find(kContentTypesName);
     if (!types) Refuse("not an XPS package: it has no [Content_Types].xml" + rule::Tag(rule::kEveryPartTyped));
     const ContentTypeMap map = ParseContentTypes(Read(*types), Path() + ": ");
-    for (auto& [key, part] : parts_) {
+    for (IndexedPart& part : parts_.Items()) {
         if (&part == types) continue;
-        part.contentType = map.TypeOf(part.name);
+        part.contentType = InternType(map.TypeOf(part.name));
         if (part.contentType.empty())
-            Refuse("part " + part.name + " has no content type (no Default for its extension, no Override)" +
+            Refuse("part " + std::string(part.name) + " has no content type (no Default for its extension, no Override)" +
                    rule::Tag(rule::kEveryPartTyped));
     }
 }
 
-std::vector<Relationship> PackageIndex::RelationshipsOf(const std::string& partName) const {
+std::vector<Relationship> PackageIndex::RelationshipsOf(std::string_view partName) const {
     const auto it = relationships_.find(PartKey(partName));
     return it == relationships_.end() ? std::vector<Relationship>{} : it->second;
 }
@@ -294,7 +319,7 @@ void PackageIndex::ReadStructure() {
         if (r.type == relationship_type::kThumbnail) {
             const std::string type = MediaType(Find(ref.name)->contentType);
             if (type != content_type::kPng && type != content_type::kJpeg)
-                Refuse("thumbnail " + ref.name + " has the content type \"" + Find(ref.name)->contentType +
+                Refuse("thumbnail " + ref.name + " has the content type \"" + std::string(Find(ref.name)->contentType) +
                        "\"; a thumbnail is PNG or JPEG" + rule::Tag(rule::kXpsPartContentType));
             if (thumbnail.empty()) thumbnail = ref.name;
         } else {
@@ -302,7 +327,7 @@ void PackageIndex::ReadStructure() {
         }
     }
 
-    std::unordered_map<std::string, int> pageUses;
+    std::vector<bool> pageSeen(parts_.Items().size());  // by the part's place
     for (const std::string& documentName : documentNames) {
         const IndexedPart& documentPart = Require(documentName, sequence + " names document");
         RequireContentType(documentPart, content_type::kFixedDocument, "document");
@@ -326,29 +351,35 @@ void PackageIndex::ReadStructure() {
                 Refuse(documentName + ": PageContent " + *source + " does not name a part of the package" +
                        rule::Tag(rule::kXpsStructure));
             IndexedPage page;
-            page.name = ref.name;
+            page.name = Keep(ref.name);
             document.pages.push_back(std::move(page));
         });
         for (IndexedPage& page : document.pages) {
-            RequireContentType(Require(page.name, documentName + " names page"), content_type::kFixedPage, "page");
-            if (++pageUses[PartKey(page.name)] > 1) repeatedPages.insert(PartKey(page.name));
-            const std::vector<Relationship> rels = RelationshipsOf(page.name);
-            page.ticket = ticketOf(page.name, rels);
+            const std::string pageName(page.name);
+            const IndexedPart& pagePart = Require(pageName, documentName + " names page");
+            RequireContentType(pagePart, content_type::kFixedPage, "page");
+            // A page met again is one whose part an earlier page of the job has.
+            const auto place = static_cast<std::size_t>(&pagePart - parts_.Items().data());
+            if (pageSeen[place]) repeatedPages.insert(PartKey(pageName));
+            pageSeen[place] = true;
+            const std::vector<Relationship> rels = RelationshipsOf(pageName);
+            page.ticket = Keep(ticketOf(pageName, rels));
             std::unordered_set<std::string> seen;
             for (const Relationship& r : rels) {
                 if (r.external || r.type != relationship_type::kRequiredResource) continue;
                 page.hasResourceRelationships = true;
-                const std::string name = target(page.name, r);
+                const std::string name = target(pageName, r);
                 const IndexedPart& resource =
-                    Require(name, RelationshipsPartName(page.name) + " names required resource");
+                    Require(name, RelationshipsPartName(pageName) + " names required resource");
                 if (!IsResourceKind(KindOfContentType(resource.contentType)))
-                    Refuse("required resource " + name + " of page " + page.name + " has the content type \"" +
-                           resource.contentType + "\", which is no font, image, colour profile or dictionary" +
+                    Refuse("required resource " + name + " of page " + pageName + " has the content type \"" +
+                           std::string(resource.contentType) +
+                           "\", which is no font, image, colour profile or dictionary" +
                            rule::Tag(rule::kXpsPartContentType));
                 if (IsObfuscatedFontType(resource.contentType) && !ObfuscationKeyOf(name))
                     Refuse("font " + name + " is obfuscated but its name is not a GUID" +
                            rule::Tag(rule::kXpsPartContentType));
-                if (seen.insert(PartKey(name)).second) page.resources.push_back(name);
+                if (seen.insert(PartKey(name)).second) page.resources.push_back(Keep(name));
             }
         }
         // Held for the whole job: no room left over from growing.
@@ -363,7 +394,7 @@ void PackageIndex::PlanReleases() {
             if (!page.hasResourceRelationships) return;
     std::unordered_map<std::string, std::size_t> lastUse;
     std::size_t position = 0;
-    auto use = [&](const std::string& name) {
+    auto use = [&](std::string_view name) {
         if (!name.empty()) lastUse[PartKey(name)] = position;
     };
     use(thumbnail);
@@ -376,7 +407,7 @@ void PackageIndex::PlanReleases() {
         for (const IndexedPage& page : document.pages) {
             ++position;
             use(page.ticket);
-            for (const std::string& resource : page.resources) use(resource);
+            for (std::string_view resource : page.resources) use(resource);
         }
     }
     releaseAfter.resize(position + 1);

@@ -7,29 +7,34 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
+#include "host/package/name_arena.h"
 #include "host/package/package_limits.h"
+#include "host/package/part_name_table.h"
 #include "host/package/relationships.h"
 #include "host/package/zip_archive.h"
 
 namespace xps::host {
 
+// Held for every part of the job: names are views into the index's arena and
+// content types into its few distinct types, not strings of their own.
 struct IndexedPart {
-    std::string name;
-    std::vector<std::size_t> entries;  // archive entries in piece order
-    std::uint64_t size = 0;            // inflated size of all of them
-    std::string contentType;           // empty when the package gives none
+    std::string_view name;
+    std::string_view contentType;           // empty when the package gives none
+    std::span<const std::uint32_t> entries;  // archive entries in piece order
+    std::uint64_t size = 0;                 // inflated size of all of them
 };
 
 struct IndexedPage {
-    std::string name;
-    std::string ticket;
-    std::vector<std::string> resources;  // required-resource targets, in order
+    std::string_view name;
+    std::string_view ticket;
+    std::vector<std::string_view> resources;  // required-resource targets, in order
     bool hasResourceRelationships = false;
 };
 
@@ -83,12 +88,18 @@ private:
     void RequireContentType(const IndexedPart& part, std::string_view type, const std::string& role) const;
     void ReadStructure();
     void PlanReleases();
-    std::vector<Relationship> RelationshipsOf(const std::string& partName) const;
-    const IndexedPart& Require(const std::string& name, const std::string& what) const;
+    std::vector<Relationship> RelationshipsOf(std::string_view partName) const;
+    const IndexedPart& Require(std::string_view name, const std::string& what) const;
+    // `name` for the job's life: the part's own name when spelt the same, else a copy.
+    std::string_view Keep(std::string_view name);
+    std::string_view InternType(std::string_view contentType);
     [[noreturn]] void Refuse(const std::string& line) const;
 
     std::shared_ptr<ZipArchive> archive_;
-    std::unordered_map<std::string, IndexedPart> parts_;  // by part key
+    NameArena names_;
+    std::vector<std::string_view> types_;  // the distinct content types
+    std::vector<std::uint32_t> entryLists_;  // every part's entries, end to end
+    PartNameTable<IndexedPart> parts_;
     // The relationships of each source that has any, by the source's key.
     std::unordered_map<std::string, std::vector<Relationship>> relationships_;
 };

@@ -28,13 +28,18 @@ bool IsPackagePartType(std::string_view media) {
 }  // namespace
 
 void PackageIndex::CheckPartSet() {
-    for (const auto& [key, part] : parts_) {
+    for (const IndexedPart& item : parts_.Items()) {
+        // Lines name the part by the copy: string_view does not join strings.
+        const struct {
+            std::string name;
+            std::string contentType;
+        } part{std::string(item.name), std::string(item.contentType)};
+        const std::string key = PartKey(part.name);
         if (key == kContentTypesKey) continue;
         // "/a.png/b.png" beside "/a.png": a part would be a folder too.
         for (std::size_t slash = key.find('/', 1); slash != std::string::npos; slash = key.find('/', slash + 1)) {
-            const auto outer = parts_.find(key.substr(0, slash));
-            if (outer != parts_.end())
-                Refuse("part " + part.name + " is named below part " + outer->second.name +
+            if (const IndexedPart* outer = parts_.FindKey(std::string_view(key).substr(0, slash)))
+                Refuse("part " + part.name + " is named below part " + std::string(outer->name) +
                        rule::Tag(rule::kDerivedPartName));
         }
         const std::string media = MediaType(part.contentType);
@@ -52,22 +57,24 @@ void PackageIndex::CheckPartSet() {
 }
 
 void PackageIndex::CheckRelationshipParts() {
-    for (const auto& [key, part] : parts_) {
+    for (const IndexedPart& part : parts_.Items()) {
         if (!IsRelationshipsPartName(part.name)) continue;
+        const std::string name(part.name);
         const std::string source = SourceOfRelationshipsPart(part.name);
         if (source != "/" && !PartNameProblem(source).empty())
-            Refuse("part " + part.name + " is named as relationships, but of no part a package can hold" +
+            Refuse("part " + name + " is named as relationships, but of no part a package can hold" +
                    rule::Tag(rule::kRelationshipsPartName));
         if (source != "/" && IsRelationshipsPartName(source))
-            Refuse("relationships part " + source + " has relationships of its own (" + part.name + ")" +
+            Refuse("relationships part " + source + " has relationships of its own (" + name + ")" +
                    rule::Tag(rule::kRelationshipsOfRelationships));
-        relationships_[PartKey(source)] = ParseRelationships(Read(part), part.name, source, Path() + ": ");
+        relationships_[PartKey(source)] = ParseRelationships(Read(part), name, source, Path() + ": ");
     }
 }
 
 void PackageIndex::RequireContentType(const IndexedPart& part, std::string_view type, const std::string& role) const {
     if (MediaType(part.contentType) != type)
-        Refuse(role + " " + part.name + " has the content type \"" + part.contentType + "\", not " + std::string(type) +
+        Refuse(role + " " + std::string(part.name) + " has the content type \"" + std::string(part.contentType) +
+               "\", not " + std::string(type) +
                rule::Tag(rule::kXpsPartContentType));
 }
 
@@ -75,7 +82,8 @@ void PackageIndex::CheckCoreProperties(const std::string& name) const {
     using rule::Tag;
     const IndexedPart& part = *Find(name);
     if (MediaType(part.contentType) != content_type::kCoreProperties)
-        Refuse("the core properties relationship targets " + name + ", whose content type is \"" + part.contentType +
+        Refuse("the core properties relationship targets " + name + ", whose content type is \"" +
+               std::string(part.contentType) +
                "\"" + Tag(rule::kOneCoreProperties));
     const Bytes xml = Read(part);
     if (const std::string problem = XmlEncodingProblem(xml); !problem.empty()) Refuse(name + ": " + problem);

@@ -103,12 +103,12 @@ private:
     }
 
     // The one object of a package part; `kind` Generic means "by content type".
-    CComPtr<IUnknown> PartFor(const std::string& name, PartKind kind) {
+    CComPtr<IUnknown> PartFor(std::string_view name, PartKind kind) {
         const std::string key = PartKey(name);
         if (const auto it = parts_.find(key); it != parts_.end()) return it->second;
         const IndexedPart* part = index_->Find(name);
-        if (!part) Fail(kBadPackage, index_->Path() + ": part " + name + " is missing");
-        std::string contentType = part->contentType;
+        if (!part) Fail(kBadPackage, index_->Path() + ": part " + std::string(name) + " is missing");
+        std::string contentType(part->contentType);
         if (kind == PartKind::Generic) {
             kind = KindOfContentType(contentType.empty()
                                          ? std::string(ContentTypeOfExtension(PartExtension(name)))
@@ -119,16 +119,18 @@ private:
         std::optional<ObfuscationKey> obfuscation;
         if (kind == PartKind::Font && IsObfuscatedFontType(contentType)) {
             obfuscation = ObfuscationKeyOf(name);
-            if (!obfuscation) Fail(kBadPackage, index_->Path() + ": font " + name + " is obfuscated but its name is not a GUID");
+            if (!obfuscation)
+                Fail(kBadPackage, index_->Path() + ": font " + std::string(name) + " is obfuscated but its name is not a GUID");
         }
         auto content = std::make_shared<const ArchiveContent>(index_, *part, obfuscation);
         const EXpsCompressionOptions compression = content->StoredCompression().value_or(Compression_Normal);
-        CComPtr<IUnknown> object = NewPartObject(kind, part->name, std::move(contentType), content, compression);
+        CComPtr<IUnknown> object =
+            NewPartObject(kind, std::string(part->name), std::move(contentType), content, compression);
         parts_.emplace(key, object);
         return object;
     }
 
-    CComPtr<IPartPrintTicket> TicketFor(const std::string& name) {
+    CComPtr<IPartPrintTicket> TicketFor(std::string_view name) {
         if (name.empty()) return nullptr;
         return QueryAs<IPartPrintTicket>(PartFor(name, PartKind::PrintTicket));
     }
@@ -163,26 +165,27 @@ private:
         if (!content) content = std::make_shared<const ArchiveContent>(index_, *part, std::nullopt, true);
         const EXpsCompressionOptions compression = content->StoredCompression().value_or(Compression_Normal);
         CComPtr<IUnknown> object =
-            NewPartObject(PartKind::FixedPage, part->name,
-                          part->contentType.empty() ? std::string(content_type::kFixedPage) : part->contentType,
+            NewPartObject(PartKind::FixedPage, std::string(part->name),
+                          std::string(part->contentType.empty() ? content_type::kFixedPage : part->contentType),
                           content, compression);
         CComPtr<IFixedPage> fixedPage = QueryAs<IFixedPage>(object);
         if (CComPtr<IPartPrintTicket> ticket = TicketFor(page.ticket)) fixedPage->SetPrintTicket(ticket);
 
-        std::vector<std::string> resources = page.resources;
+        std::vector<std::string_view> resources = page.resources;
         if (!page.hasResourceRelationships) resources = ReferencedResources(page.name, scanned.named);
-        for (const std::string& name : resources) {
+        for (std::string_view name : resources) {
             const HRESULT hr = fixedPage->SetPagePart(PartFor(name, PartKind::Generic));
-            if (FAILED(hr)) Fail(hr, index_->Path() + ": cannot attach " + name + " to page " + page.name);
+            if (FAILED(hr))
+                Fail(hr, index_->Path() + ": cannot attach " + std::string(name) + " to page " + std::string(page.name));
         }
         if (repeated) pages_.emplace(key, object);
         return object;
     }
 
     // The parts of the package that a part's markup names, in markup order.
-    std::vector<const IndexedPart*> NamedParts(const std::string& source, const Bytes& markup) const {
+    std::vector<const IndexedPart*> NamedParts(std::string_view source, const Bytes& markup) const {
         std::vector<const IndexedPart*> parts;
-        for (const std::string& reference : MarkupReferences(markup, source)) {
+        for (const std::string& reference : MarkupReferences(markup, std::string(source))) {
             const ResolvedReference ref = ResolveReference(source, reference);
             if (ref.kind != ReferenceKind::Part) continue;
             if (const IndexedPart* part = index_->Find(ref.name)) parts.push_back(part);
@@ -250,7 +253,7 @@ private:
                 } catch (const std::bad_alloc&) {
                     scanned = Scanned{};
                     scanned.failure = E_OUTOFMEMORY;
-                    scanned.message = "out of memory while reading " + ahead.name;
+                    scanned.message = "out of memory while reading " + std::string(ahead.name);
                 }
                 return scanned;
             });
@@ -267,9 +270,9 @@ private:
     }
 
     // The parts a page's markup (and the dictionaries it names) refers to.
-    std::vector<std::string> ReferencedResources(const std::string& pageName,
-                                                 const std::vector<const IndexedPart*>& named) {
-        std::vector<std::string> found;
+    std::vector<std::string_view> ReferencedResources(std::string_view pageName,
+                                                      const std::vector<const IndexedPart*>& named) {
+        std::vector<std::string_view> found;
         std::unordered_set<std::string> seen{PartKey(pageName)};
         auto take = [&](const IndexedPart* part) {
             if (!seen.insert(PartKey(part->name)).second) return false;

@@ -79,8 +79,10 @@ Bytes ReadWhole(IPartBase* part, const std::string& name) {
 
 }  // namespace
 
-bool PackageWriter::Reserve(const std::string& name) {
-    return names_.emplace(PartKey(name), NameEntry{0, kNoType}).second;
+PackageWriter::Place PackageWriter::Reserve(std::string_view name) {
+    if (names_.Find(name)) return kNoPlace;
+    names_.Emplace(NameEntry{nameBytes_.Add(name), 0, kNoType});
+    return static_cast<Place>(names_.Items().size() - 1);
 }
 
 PackageWriter::TypeIndex PackageWriter::TypeIndexOf(std::string_view contentType) {
@@ -106,15 +108,16 @@ PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
         CComPtr<IUnknown> unknown = QueryAs<IUnknown>(part);
         identity = reinterpret_cast<std::uintptr_t>(unknown.Get()) | kForeignMark;
     }
-    const std::string key = PartKey(name);
-    if (const auto it = names_.find(key); it != names_.end()) {
-        if (it->second.identity == identity)
-            return {name, false, it->second.type < types_.size() ? types_[it->second.type] : std::string()};
+    if (const NameEntry* known = names_.Find(name)) {
+        if (known->identity == identity)
+            return {known->name, static_cast<Place>(known - names_.Items().data()), false,
+                    known->type < types_.size() ? types_[known->type] : std::string()};
         Fail(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS),
              "two different parts are named " + name + " (the package can hold only one)");
     }
-    // No type until the part is written (generated markup has none here either).
-    NameEntry& entry = names_.emplace(key, NameEntry{identity, kNoType}).first->second;
+    // No type until the part is written.
+    names_.Emplace(NameEntry{nameBytes_.Add(name), identity, kNoType});
+    const auto place = static_cast<Place>(names_.Items().size() - 1);
     if (!host) foreignParts_.push_back(QueryAs<IUnknown>(part));
 
     const PartKind kind = host ? host->State().Kind() : KindOfObject(part, hint);
@@ -170,27 +173,31 @@ PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
     if (IsRelationshipsPartName(name) || MediaType(contentType) == content_type::kRelationships)
         Fail(E_INVALIDARG, "part " + name + " cannot be written: only the package's own relationships parts " +
                                "take that name or content type" + rule::Tag(rule::kRelationshipsPartName));
+    NameEntry& entry = names_.Items()[place];
     entry.type = TypeIndexOf(contentType);
-    contentTypes_.emplace_back(name, entry.type);
-    return {name, true, std::move(contentType)};
+    written_.push_back(place);
+    return {entry.name, place, true, std::move(contentType)};
 }
 
-void PackageWriter::WriteMarkup(const std::string& name, const std::string& xml,
-                                std::string_view contentType) {
-    zip_.Add(ZipItemFromPartName(name), reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(),
+void PackageWriter::WriteMarkup(Place place, const std::string& xml, std::string_view contentType) {
+    NameEntry& entry = names_.Items()[place];
+    zip_.Add(ZipItemFromPartName(entry.name), reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(),
              Compression_Normal);
-    contentTypes_.emplace_back(name, TypeIndexOf(contentType));
+    entry.type = TypeIndexOf(contentType);
+    written_.push_back(place);
 }
 
-void PackageWriter::WriteRelationships(const std::string& source,
-                                       const std::vector<Relationship>& relationships) {
+void PackageWriter::WriteRelationships(std::string_view source, const std::vector<Relationship>& relationships) {
     if (relationships.empty()) return;
     const std::string name = source == "/" ? std::string("/_rels/.rels") : RelationshipsPartName(source);
-    if (!Reserve(name)) Fail(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS), "a part is named " + name + ", the name of the relationships of " + source);
-    WriteMarkup(name, RelationshipsXml(relationships), content_type::kRelationships);
+    const Place place = Reserve(name);
+    if (place == kNoPlace)
+        Fail(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS),
+             "a part is named " + name + ", the name of the relationships of " + std::string(source));
+    WriteMarkup(place, RelationshipsXml(relationships), content_type::kRelationships);
 }
 
-std::string PackageWriter::TicketOf(HRESULT hr, IPartPrintTicket* ticket, const std::string& what) {
+std::string_view PackageWriter::TicketOf(HRESULT hr, IPartPrintTicket* ticket, const std::string& what) {
     if (hr == HRESULT_FROM_WIN32(ERROR_NOT_FOUND) || (SUCCEEDED(hr) && !ticket)) return {};
     if (FAILED(hr)) Fail(hr, "cannot get the PrintTicket of " + what + " (" + HexResult(hr) + ")");
     return WritePart(ticket, PartKind::PrintTicket).name;
@@ -202,7 +209,8 @@ void PackageWriter::AddXpsDocument(IXpsDocument* document) {
     if (SUCCEEDED(hr) && thumbnail) {
         const Written written = WritePart(thumbnail, PartKind::Thumbnail);
         if (written.fresh)
-            packageRelationships_.push_back({"", std::string(relationship_type::kThumbnail), written.name, false});
+            packageRelationships_.push_back(
+                {"", std::string(relationship_type::kThumbnail), std::string(written.name), false});
     } else if (FAILED(hr) && hr != HRESULT_FROM_WIN32(ERROR_NOT_FOUND)) {
         Fail(hr, "cannot get the thumbnail of the XPS document (" + HexResult(hr) + ")");
     }
@@ -210,7 +218,8 @@ void PackageWriter::AddXpsDocument(IXpsDocument* document) {
         for (const PackageLink& link : host->PackageLinks()) {
             if (!link.part) continue;
             const Written written = WritePart(link.part, PartKind::Generic);
-            if (written.fresh) packageRelationships_.push_back({"", link.relationshipType, written.name, false});
+            if (written.fresh)
+                packageRelationships_.push_back({"", link.relationshipType, std::string(written.name), false});
         }
     }
 }
@@ -225,16 +234,16 @@ void PackageWriter::AddSequence(IFixedDocumentSequence* sequence) {
     sequenceIdentity_ = identity;
     foreignParts_.push_back(unknown);  // keeps the identity unique
     const auto name = NormaliseRequestedName(UriOf(sequence));
-    sequenceName_ = name && Reserve(*name) ? *name : std::string();
+    if (name) sequence_ = Reserve(*name);
     CComPtr<IPartPrintTicket> ticket;
     const HRESULT hr = sequence->GetPrintTicket(&ticket);
     sequenceTicket_ = TicketOf(hr, ticket, "the FixedDocumentSequence");
 }
 
-std::string PackageWriter::FreshDocumentName() {
+PackageWriter::Place PackageWriter::FreshDocumentName() {
     for (std::size_t n = documents_.size() + 1;; ++n) {
-        const std::string name = "/Documents/" + std::to_string(n) + "/FixedDocument.fdoc";
-        if (Reserve(name)) return name;
+        const Place place = Reserve("/Documents/" + std::to_string(n) + "/FixedDocument.fdoc");
+        if (place != kNoPlace) return place;
     }
 }
 
@@ -244,17 +253,18 @@ void PackageWriter::AddDocument(IFixedDocument* document) {
     // The input's name where it has one; a name already used (the same
     // document sent twice) gets a fresh one.
     const auto name = NormaliseRequestedName(UriOf(document));
-    open.name = name && Reserve(*name) ? *name : FreshDocumentName();
+    open.place = name ? Reserve(*name) : kNoPlace;
+    if (open.place == kNoPlace) open.place = FreshDocumentName();
     CComPtr<IPartPrintTicket> ticket;
     const HRESULT hr = document->GetPrintTicket(&ticket);
-    open.ticket = TicketOf(hr, ticket, "FixedDocument " + open.name);
+    open.ticket = TicketOf(hr, ticket, "FixedDocument " + std::string(NameAt(open.place)));
     document_ = std::move(open);
 }
 
 void PackageWriter::AddPage(IFixedPage* page) {
     if (!document_) document_ = OpenDocument{FreshDocumentName(), {}, {}};
     const Written written = WritePart(page, PartKind::FixedPage);
-    document_->pages.push_back(written.name);
+    document_->pages.push_back(written.place);
     if (!written.fresh) return;  // the same page again: its part and relationships are there
 
     std::vector<Relationship> relationships;
@@ -263,26 +273,28 @@ void PackageWriter::AddPage(IFixedPage* page) {
     };
     CComPtr<IPartPrintTicket> ticket;
     const HRESULT hr = page->GetPrintTicket(&ticket);
-    const std::string ticketName = TicketOf(hr, ticket, "page " + written.name);
+    const std::string pageName(written.name);
+    const std::string ticketName(TicketOf(hr, ticket, "page " + pageName));
     if (!ticketName.empty()) add(relationship_type::kPrintTicket, ticketName);
 
     CComPtr<IXpsPartIterator> iterator;
     const HRESULT ir = page->GetXpsPartIterator(&iterator);
     if (FAILED(ir) || !iterator)
-        Fail(FAILED(ir) ? ir : E_POINTER, "cannot list the resources of page " + written.name);
+        Fail(FAILED(ir) ? ir : E_POINTER, "cannot list the resources of page " + pageName);
     for (iterator->Reset(); !iterator->IsDone(); iterator->Next()) {
         BstrHolder uri;
         CComPtr<IUnknown> resource;
         const HRESULT cr = iterator->Current(&uri, &resource);
         if (FAILED(cr) || !resource)
-            Fail(FAILED(cr) ? cr : E_POINTER, "cannot get a resource of page " + written.name);
+            Fail(FAILED(cr) ? cr : E_POINTER, "cannot get a resource of page " + pageName);
         // A part of another kind that the page's markup names is written, but
         // is no required resource: only fonts, images, colour profiles and
         // dictionaries are.
         const Written part = WritePart(resource, PartKind::Generic);
-        if (IsResourceKind(KindOfContentType(part.contentType))) add(relationship_type::kRequiredResource, part.name);
+        if (IsResourceKind(KindOfContentType(part.contentType)))
+            add(relationship_type::kRequiredResource, std::string(part.name));
     }
-    WriteRelationships(written.name, relationships);
+    WriteRelationships(pageName, relationships);
 }
 
 void PackageWriter::AddLoosePart(IUnknown* part) {
@@ -293,15 +305,20 @@ void PackageWriter::FinishDocument() {
     if (!document_) return;
     std::string xml = "<FixedDocument xmlns=\"" + std::string(xml_namespace::kXps) + "\">";
     std::size_t size = xml.size() + 32;
-    for (const std::string& page : document_->pages) size += page.size() + 28;
+    for (Place page : document_->pages) size += NameAt(page).size() + 28;
     xml.reserve(size);
-    for (const std::string& page : document_->pages) xml += "<PageContent Source=\"" + EscapeXml(page) + "\"/>";
+    for (Place page : document_->pages) {
+        xml += "<PageContent Source=\"";
+        xml += EscapeXml(NameAt(page));
+        xml += "\"/>";
+    }
     xml += "</FixedDocument>";
-    std::vector<std::string>().swap(document_->pages);  // the markup holds them now
-    WriteMarkup(document_->name, xml, content_type::kFixedDocument);
+    std::vector<Place>().swap(document_->pages);  // the markup holds them now
+    WriteMarkup(document_->place, xml, content_type::kFixedDocument);
     if (!document_->ticket.empty())
-        WriteRelationships(document_->name, {{"R0", std::string(relationship_type::kPrintTicket), document_->ticket, false}});
-    documents_.push_back(document_->name);
+        WriteRelationships(NameAt(document_->place),
+                           {{"R0", std::string(relationship_type::kPrintTicket), document_->ticket, false}});
+    documents_.push_back(document_->place);
     document_.reset();
 }
 
@@ -310,11 +327,12 @@ std::string PackageWriter::ContentTypesXml() const {
     // differ from it, or have no extension, get an Override.
     std::map<std::string, std::map<std::string, std::size_t>> counts;
     std::vector<std::string> extensionOrder;
-    for (const auto& [name, index] : contentTypes_) {
-        const std::string ext = PartExtension(name);
+    for (Place place : written_) {
+        const NameEntry& entry = names_.Items()[place];
+        const std::string ext = PartExtension(entry.name);
         if (ext.empty()) continue;
         if (!counts.count(ext)) extensionOrder.push_back(ext);
-        ++counts[ext][types_[index]];
+        ++counts[ext][types_[entry.type]];
     }
     std::map<std::string, std::string> defaults;
     for (const auto& [ext, types] : counts) {
@@ -326,11 +344,12 @@ std::string PackageWriter::ContentTypesXml() const {
                       std::string(xml_namespace::kContentTypes) + "\">";
     for (const std::string& ext : extensionOrder)
         xml += "<Default Extension=\"" + EscapeXml(ext) + "\" ContentType=\"" + EscapeXml(defaults[ext]) + "\"/>";
-    for (const auto& [name, index] : contentTypes_) {
-        const std::string& type = types_[index];
-        const std::string ext = PartExtension(name);
+    for (Place place : written_) {
+        const NameEntry& entry = names_.Items()[place];
+        const std::string& type = types_[entry.type];
+        const std::string ext = PartExtension(entry.name);
         if (!ext.empty() && defaults[ext] == type) continue;
-        xml += "<Override PartName=\"" + EscapeXml(name) + "\" ContentType=\"" + EscapeXml(type) + "\"/>";
+        xml += "<Override PartName=\"" + EscapeXml(entry.name) + "\" ContentType=\"" + EscapeXml(type) + "\"/>";
     }
     xml += "</Types>";
     return xml;
@@ -338,21 +357,22 @@ std::string PackageWriter::ContentTypesXml() const {
 
 void PackageWriter::Finish() {
     FinishDocument();
-    if (sequenceName_.empty()) {
-        sequenceName_ = std::string(kDefaultSequenceName);
-        for (int n = 2; !Reserve(sequenceName_); ++n)
-            sequenceName_ = "/FixedDocumentSequence" + std::to_string(n) + ".fdseq";
+    if (sequence_ == kNoPlace) {
+        sequence_ = Reserve(kDefaultSequenceName);
+        for (int n = 2; sequence_ == kNoPlace; ++n)
+            sequence_ = Reserve("/FixedDocumentSequence" + std::to_string(n) + ".fdseq");
     }
+    const std::string sequenceName(NameAt(sequence_));
     std::string xml = "<FixedDocumentSequence xmlns=\"" + std::string(xml_namespace::kXps) + "\">";
-    for (const std::string& document : documents_)
-        xml += "<DocumentReference Source=\"" + EscapeXml(document) + "\"/>";
+    for (Place document : documents_)
+        xml += "<DocumentReference Source=\"" + EscapeXml(NameAt(document)) + "\"/>";
     xml += "</FixedDocumentSequence>";
-    WriteMarkup(sequenceName_, xml, content_type::kFixedDocumentSequence);
+    WriteMarkup(sequence_, xml, content_type::kFixedDocumentSequence);
     if (!sequenceTicket_.empty())
-        WriteRelationships(sequenceName_, {{"R0", std::string(relationship_type::kPrintTicket), sequenceTicket_, false}});
+        WriteRelationships(sequenceName, {{"R0", std::string(relationship_type::kPrintTicket), sequenceTicket_, false}});
 
     std::vector<Relationship> packageRels;
-    packageRels.push_back({"R0", std::string(relationship_type::kFixedRepresentation), sequenceName_, false});
+    packageRels.push_back({"R0", std::string(relationship_type::kFixedRepresentation), sequenceName, false});
     for (Relationship r : packageRelationships_) {
         r.id = "R" + std::to_string(packageRels.size());
         packageRels.push_back(std::move(r));
@@ -360,14 +380,17 @@ void PackageWriter::Finish() {
     WriteRelationships("/", packageRels);
 
     // No part may be named below another ("/a.png" and "/a.png/b.png").
-    for (const auto& [key, identity] : names_)
+    for (const NameEntry& entry : names_.Items()) {
+        const std::string key = PartKey(entry.name);
         for (std::size_t slash = key.find('/', 1); slash != std::string::npos; slash = key.find('/', slash + 1))
-            if (names_.count(key.substr(0, slash)))
+            if (names_.FindKey(std::string_view(key).substr(0, slash)))
                 Fail(E_INVALIDARG, "part " + key + " cannot be written below part " + key.substr(0, slash) +
                                        rule::Tag(rule::kDerivedPartName));
 
+    }
+
     const std::string typesName = "/[Content_Types].xml";
-    if (!Reserve(typesName)) Fail(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS), "a part is named " + typesName);
+    if (Reserve(typesName) == kNoPlace) Fail(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS), "a part is named " + typesName);
     const std::string types = ContentTypesXml();
     zip_.Add(ZipItemFromPartName(typesName), reinterpret_cast<const std::uint8_t*>(types.data()), types.size(),
              Compression_Normal);

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "host/model/package_schema.h"
+#include "host/package/name_arena.h"
+#include "host/package/part_name_table.h"
 #include "host/package/relationships.h"
 #include "host/package/zip_writer.h"
 #include "win/filterpipeline.h"
@@ -36,25 +38,31 @@ public:
     void Abort() noexcept { zip_.Abort(); }
 
 private:
+    // A name's place in names_.
+    using Place = std::uint32_t;
+    static constexpr Place kNoPlace = ~Place{0};
+
     struct Written {
-        std::string name;
+        std::string_view name;  // in names_
+        Place place = kNoPlace;
         bool fresh = false;
         std::string contentType;
     };
     struct OpenDocument {
-        std::string name;
+        Place place = kNoPlace;
         std::string ticket;
-        std::vector<std::string> pages;
+        std::vector<Place> pages;
     };
 
     Written WritePart(IUnknown* part, PartKind hint);
-    void WriteMarkup(const std::string& name, const std::string& xml, std::string_view contentType);
-    void WriteRelationships(const std::string& source, const std::vector<Relationship>& relationships);
-    // Claims a name for generated markup; false when a part already has it.
-    bool Reserve(const std::string& name);
-    std::string TicketOf(HRESULT hr, IPartPrintTicket* ticket, const std::string& what);
+    void WriteMarkup(Place place, const std::string& xml, std::string_view contentType);
+    void WriteRelationships(std::string_view source, const std::vector<Relationship>& relationships);
+    // Claims a name for generated markup; kNoPlace when a part already has it.
+    Place Reserve(std::string_view name);
+    std::string_view NameAt(Place place) const { return names_.Items()[place].name; }
+    std::string_view TicketOf(HRESULT hr, IPartPrintTicket* ticket, const std::string& what);
     void FinishDocument();
-    std::string FreshDocumentName();
+    Place FreshDocumentName();
     std::string ContentTypesXml() const;
 
     // A content type by its place in types_: a job has a handful of them and
@@ -63,22 +71,25 @@ private:
     static constexpr TypeIndex kNoType = ~TypeIndex{0};
     TypeIndex TypeIndexOf(std::string_view contentType);
 
+    // One for each name of the package, held to the end: kept small.
     struct NameEntry {
+        std::string_view name;       // in nameBytes_
         std::uint64_t identity = 0;  // of the object written under the name (0: generated markup)
-        TypeIndex type = kNoType;
+        TypeIndex type = kNoType;    // set once written
     };
 
     ZipWriter zip_;
-    std::unordered_map<std::string, NameEntry> names_;  // by part key
+    NameArena nameBytes_;
+    PartNameTable<NameEntry> names_;
     std::vector<CComPtr<IUnknown>> foreignParts_;  // kept so that their addresses stay unique
     std::vector<std::string> types_;
-    std::vector<std::pair<std::string, TypeIndex>> contentTypes_;  // name, type
+    std::vector<Place> written_;  // the names written, in order (for the content types)
     std::vector<Relationship> packageRelationships_;
     std::optional<std::uint64_t> sequenceIdentity_;
-    std::string sequenceName_;
+    Place sequence_ = kNoPlace;
     std::string sequenceTicket_;
     std::optional<OpenDocument> document_;
-    std::vector<std::string> documents_;
+    std::vector<Place> documents_;
 };
 
 }  // namespace xps::host

@@ -24,7 +24,7 @@ constexpr unsigned kFlagsEncrypted = 0x1 | 0x40 | 0x2000;
 // Patched data: deltas against a file the archive does not hold.
 constexpr unsigned kFlagPatched = 0x20;
 
-std::string Quoted(const std::string& item) { return "\"" + item + "\""; }
+std::string Quoted(std::string_view item) { return "\"" + std::string(item) + "\""; }
 
 }  // namespace
 
@@ -81,21 +81,21 @@ void ZipArchive::ReadDirectory(const PackageLimits& limits) {
         if (info.size_filename > kMaxItemName)
             Fail(kBadPackage, path_ + ": an entry name is longer than " + std::to_string(kMaxItemName) + " bytes");
         ZipEntry entry;
-        entry.item.assign(name, info.size_filename);
-        if (entry.item.find('\0') != std::string::npos)
+        entry.item = std::string_view(name, info.size_filename);
+        if (entry.item.find('\0') != std::string_view::npos)
             Fail(kBadPackage, path_ + ": an entry name holds a NUL character" + rule::Tag(rule::kItemNameMapping));
         entry.compressedSize = info.compressed_size;
         entry.size = info.uncompressed_size;
         entry.crc = static_cast<std::uint32_t>(info.crc);
-        entry.method = static_cast<int>(info.compression_method);
-        entry.level = static_cast<int>((info.flag >> 1) & 3);
+        entry.level = static_cast<std::uint8_t>((info.flag >> 1) & 3);
         const std::string what = path_ + ": entry " + Quoted(entry.item);
         if (info.flag & kFlagsEncrypted)
             Fail(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED), what + " is encrypted" + rule::Tag(rule::kNoEncryption));
-        if (entry.method != 0 && entry.method != Z_DEFLATED)
+        if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
             Fail(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED),
-                 what + " uses compression method " + std::to_string(entry.method) + ", not stored or deflated" +
-                     rule::Tag(rule::kCompressionMethod));
+                 what + " uses compression method " + std::to_string(info.compression_method) +
+                     ", not stored or deflated" + rule::Tag(rule::kCompressionMethod));
+        entry.method = static_cast<std::uint8_t>(info.compression_method);
         if (info.flag & kFlagPatched)
             Fail(HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED),
                  what + " holds patched data, which only its base file could restore" +
@@ -131,7 +131,8 @@ void ZipArchive::ReadDirectory(const PackageLimits& limits) {
         if (dataStart > fileSize_ || entry.compressedSize > fileSize_ - dataStart)
             Fail(kBadPackage, what + ": its data runs past the end of the file (truncated archive)");
 
-        entries_.push_back(std::move(entry));
+        entry.item = names_.Add(entry.item);
+        entries_.push_back(entry);
         rc = unzGoToNextFile(handle_);
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE) Fail(kBadPackage, path_ + ": damaged zip directory");

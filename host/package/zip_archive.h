@@ -10,22 +10,25 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/model/part_content.h"
+#include "host/package/name_arena.h"
 #include "host/package/package_limits.h"
 
 namespace xps::host {
 
+// One for each entry of the archive, held for the whole job: kept small.
 struct ZipEntry {
-    std::string item;  // the name as the archive holds it
+    std::string_view item;  // the name as the archive holds it (in the archive's arena)
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
-    std::uint32_t crc = 0;
-    int method = 0;  // 0 stored, 8 deflated
-    int level = 0;   // deflate level hint of the flag bits: 0 normal, 1 maximum, 2 fast, 3 fastest
     std::uint64_t directoryOffset = 0;
     std::uint64_t fileNumber = 0;
+    std::uint32_t crc = 0;
+    std::uint8_t method = 0;  // 0 stored, 8 deflated
+    std::uint8_t level = 0;   // deflate level hint of the flag bits: 0 normal, 1 maximum, 2 fast, 3 fastest
 };
 
 class ZipArchive {
@@ -58,6 +61,7 @@ private:
     void* handle_;
     int file_;  // the same file, for pread
     std::uint64_t fileSize_;
+    NameArena names_;
     std::vector<ZipEntry> entries_;
     mutable std::mutex mutex_;
 };
