@@ -52,6 +52,7 @@ std::uint64_t PartKeyHash(std::string_view text, bool isKey) {
 }
 
 bool SamePartKey(std::string_view name, std::string_view other, bool otherIsKey) {
+    if (!otherIsKey && name == other) return true;  // the usual case: the same spelling
     KeyBytes a(name, false);
     KeyBytes b(other, otherIsKey);
     for (;;) {
