@@ -1,39 +1,56 @@
 #include "child_run.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace xps::bench {
 
+namespace {
+
+// The starter beside the running benchmark (child_peak.cpp).
+std::string Starter() {
+    return (std::filesystem::canonical("/proc/self/exe").parent_path() / "bench_child_peak").string();
+}
+
+}  // namespace
+
 ChildRun RunChild(const std::vector<std::string>& argv) {
-    std::vector<std::string> copy = argv;
+    std::vector<std::string> copy;
+    copy.push_back(Starter());
+    copy.insert(copy.end(), argv.begin(), argv.end());
     std::vector<char*> args;
     for (auto& a : copy) args.push_back(a.data());
     args.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
+    int report[2];
+    if (pipe(report) != 0) throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
     if (pid < 0) throw std::runtime_error("fork failed");
     if (pid == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            dup2(null, 2);
-        }
+        dup2(report[1], 1);
+        close(report[0]);
+        close(report[1]);
         execv(args[0], args.data());
         _exit(127);
     }
+    close(report[1]);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0) continue;  // interrupted
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(report[0]);
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("wait4 failed");
+    if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
     ChildRun run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.peakKilobytes = usage.ru_maxrss;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(text.c_str(), "%d %lf %ld", &run.exitCode, &run.seconds, &run.peakKilobytes) != 3)
+        throw std::runtime_error("cannot start " + argv.at(0) + " through " + copy[0]);
     return run;
 }
 
