@@ -16,14 +16,6 @@
 namespace xps {
 namespace {
 
-HRESULT WriteMarkupText(IPrintWriteStream* stream, const std::u16string& text) {
-    return CallNoThrow([&] {
-        ScopedHeapText markup;
-        AssignText(markup.Get(), text.c_str());
-        return WriteUtf8ToPrintStream(&markup.Get(), stream);
-    });
-}
-
 // The order of the two halves: the earlier page lies towards the binding on
 // the first side and away from it on the second.
 LONG HalfOrder(LONG binding, LONG side) {
@@ -210,25 +202,12 @@ HRESULT BookletComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* out
 HRESULT BookletComposer::WritePage(IXpsDocumentConsumer* consumer) {
     if (!consumer) return E_POINTER;
     if (count_ == 0) return E_FAIL;
-    std::u16string name;
-    RETURN_IF_FAILED(MakeLayoutPartName(kPartKindFixedPage, name));
-    const PageSize size = GetPageSize();
-    CComPtr<IFixedPage> page;
-    PagePartBuilder builder(consumer);
-    RETURN_IF_FAILED(builder.CreateBlankPage(size.width, size.height, name.c_str(), &page));
-    SetPage(page);
-    CComPtr<IPrintWriteStream> stream;
-    RETURN_IF_FAILED(page->GetWriteStream(&stream));
-    if (!stream) return E_FAIL;
-    HRESULT hr = WriteMarkupText(stream, u"<?xml version=\"1.0\" encoding=\"utf-8\"?><FixedPage Width=\"" +
-                                             NumberText(size.width) + u"\" Height=\"" + NumberText(size.height) +
-                                             u"\" xmlns=\"http://schemas.microsoft.com/xps/2005/06\" xml:lang=\"und\"");
-    if (SUCCEEDED(hr)) hr = WriteContent(stream, page, copier_, true);
-    if (SUCCEEDED(hr)) hr = WriteMarkupText(stream, u"></FixedPage>");
-    stream->Close();
-    RETURN_IF_FAILED(hr);
-    RETURN_IF_FAILED(WriteTicketFor(page, consumer));
-    return consumer->SendFixedPage(page);
+    return CallNoThrow([&]() -> HRESULT {
+        CComPtr<IFixedPage> page;
+        RETURN_IF_FAILED(WriteSheetPage(consumer, GetPageSize(), copier_, page));
+        RETURN_IF_FAILED(WriteTicketFor(page, consumer));
+        return consumer->SendFixedPage(page);
+    });
 }
 
 }  // namespace xps

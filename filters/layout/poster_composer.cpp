@@ -2,6 +2,7 @@
 
 #include "filters/layout/page_part_builder.h"
 #include "filters/layout/resource_copier.h"
+#include "filters/layout/write_stream_closer.h"
 #include "framework/return_if_failed.h"
 #include "framework/unique_part_name.h"
 #include "framework/xd_exception.h"
@@ -68,10 +69,10 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
     if (shift.status != kTransformValid) return E_FAIL;
     const PageSize size = GetPageSize();
     const PageRect rect = GetRect();
-    PageTicketInfo info;
-    RETURN_IF_FAILED(GetInfo(info));
 
     return CallNoThrow([&]() -> HRESULT {
+        PageTicketInfo info;
+        RETURN_IF_FAILED(GetInfo(info));
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t j = 0; j < n; ++j) {
                 PlacedPage& tile = *tiles_[i * n + j];
@@ -95,9 +96,10 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
             CComPtr<IPrintWriteStream> stream;
             RETURN_IF_FAILED(page->GetWriteStream(&stream));
             if (!stream) return E_FAIL;
-            const HRESULT copied = tile->CopyInto(input, stream);
-            stream->Close();
-            RETURN_IF_FAILED(copied);
+            {
+                const WriteStreamCloser closer(stream);
+                RETURN_IF_FAILED(tile->CopyInto(input, stream));
+            }
             RETURN_IF_FAILED(copier_->CopyPageResources(input, page));
             RETURN_IF_FAILED(tile->ApplyDuplexFrontSide(input, page, consumer));
             RETURN_IF_FAILED(consumer->SendFixedPage(page));
