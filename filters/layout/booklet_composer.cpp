@@ -202,12 +202,11 @@ HRESULT BookletComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* out
 HRESULT BookletComposer::WritePage(IXpsDocumentConsumer* consumer) {
     if (!consumer) return E_POINTER;
     if (count_ == 0) return E_FAIL;
-    return CallNoThrow([&]() -> HRESULT {
-        CComPtr<IFixedPage> page;
-        RETURN_IF_FAILED(WriteSheetPage(consumer, GetPageSize(), copier_, page));
-        RETURN_IF_FAILED(WriteTicketFor(page, consumer));
-        return consumer->SendFixedPage(page);
-    });
+    CComPtr<IFixedPage> page;
+    // The ticket step catches on its own.
+    RETURN_IF_FAILED(CallNoThrow([&] { return WriteSheetPage(consumer, GetPageSize(), copier_, page); }));
+    RETURN_IF_FAILED(WriteTicketFor(page, consumer));
+    return consumer->SendFixedPage(page);
 }
 
 }  // namespace xps

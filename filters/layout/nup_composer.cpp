@@ -171,13 +171,12 @@ HRESULT NupComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* outputP
 HRESULT NupComposer::WritePage(IXpsDocumentConsumer* consumer) {
     if (!consumer) return E_POINTER;
     if (placed_.empty()) return E_FAIL;
-    return CallNoThrow([&]() -> HRESULT {
-        CComPtr<IFixedPage> page;
-        RETURN_IF_FAILED(WriteSheetPage(consumer, sheetSize_, copier_, page));
-        IFixedPage* source = placed_.front()->GetPage();
-        RETURN_IF_FAILED(ApplyDuplexFrontSide(source ? source : page.Get(), page, consumer));
-        return consumer->SendFixedPage(page);
-    });
+    CComPtr<IFixedPage> page;
+    // The ticket step catches on its own.
+    RETURN_IF_FAILED(CallNoThrow([&] { return WriteSheetPage(consumer, sheetSize_, copier_, page); }));
+    IFixedPage* source = placed_.front()->GetPage();
+    RETURN_IF_FAILED(ApplyDuplexFrontSide(source ? source : page.Get(), page, consumer));
+    return consumer->SendFixedPage(page);
 }
 
 }  // namespace xps

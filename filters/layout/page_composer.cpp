@@ -260,26 +260,30 @@ HRESULT PageComposer::WriteTicketFor(IFixedPage* page, IXpsDocumentConsumer* con
 HRESULT PageComposer::ApplyDuplexFrontSide(IFixedPage* source, IFixedPage* outputPage,
                                            IXpsDocumentConsumer* consumer) {
     if (!source || !outputPage || !consumer) return E_POINTER;
-    CComPtr<IPartPrintTicket> sourceTicket;
-    const HRESULT found = source->GetPrintTicket(&sourceTicket);
-    if (FAILED(found) && found != kNotFound) return found;
-    if (found == kNotFound) sourceTicket = nullptr;
-    if (!sourceTicket && bits_ == 0) return S_OK;
+    // Every composer's WritePage calls this after its markup: what the ticket
+    // reader and builder throw ends here.
+    return CallNoThrow([&]() -> HRESULT {
+        CComPtr<IPartPrintTicket> sourceTicket;
+        const HRESULT found = source->GetPrintTicket(&sourceTicket);
+        if (FAILED(found) && found != kNotFound) return found;
+        if (found == kNotFound) sourceTicket = nullptr;
+        if (!sourceTicket && bits_ == 0) return S_OK;
 
-    BstrHolder name;
-    RETURN_IF_FAILED(MakeUniquePartNameWithExtension(u"Layout", kPartKindPrintTicket, u"xml", &name));
-    CComPtr<IXMLDOMDocument2> ticket;
-    if (sourceTicket) {
-        RETURN_IF_FAILED(LoadTicketPartDocument(sourceTicket, &ticket));
-    } else {
-        // The empty page ticket is built in memory: the one part written
-        // below is the page's only ticket part under that name.
-        RETURN_IF_FAILED(LoadEmptyPageTicket(&ticket));
-    }
-    PageTicketInfo info;
-    RETURN_IF_FAILED(GetInfo(info));
-    RETURN_IF_FAILED(ApplyBits(ticket, info));
-    return AttachTicket(ticket, name.Get(), outputPage, consumer);
+        BstrHolder name;
+        RETURN_IF_FAILED(MakeUniquePartNameWithExtension(u"Layout", kPartKindPrintTicket, u"xml", &name));
+        CComPtr<IXMLDOMDocument2> ticket;
+        if (sourceTicket) {
+            RETURN_IF_FAILED(LoadTicketPartDocument(sourceTicket, &ticket));
+        } else {
+            // The empty page ticket is built in memory: the one part written
+            // below is the page's only ticket part under that name.
+            RETURN_IF_FAILED(LoadEmptyPageTicket(&ticket));
+        }
+        PageTicketInfo info;
+        RETURN_IF_FAILED(GetInfo(info));
+        RETURN_IF_FAILED(ApplyBits(ticket, info));
+        return AttachTicket(ticket, name.Get(), outputPage, consumer);
+    });
 }
 
 HRESULT PageComposer::ApplyBits(IXMLDOMDocument2* ticket, const PageTicketInfo& info) const {

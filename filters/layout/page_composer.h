@@ -83,8 +83,8 @@ public:
     void AppendMarkup(std::u16string_view markup) { extraMarkup_ += markup; }
 
     // Writes the output page and sends it. Any failure is returned and the page
-    // is then not sent. The composers' other members let what the text
-    // buffers and ticket readers throw pass; WritePage catches it.
+    // is then not sent. WritePage and ApplyDuplexFrontSide catch what the
+    // text buffers and ticket readers throw; the other members let it pass.
     virtual HRESULT WritePage(IXpsDocumentConsumer* consumer) = 0;
     // Whether the output page takes no more input pages: here, a page is set.
     virtual bool IsFull() const { return page_ != nullptr; }

@@ -70,8 +70,11 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
     const PageSize size = GetPageSize();
     const PageRect rect = GetRect();
 
-    return CallNoThrow([&]() -> HRESULT {
-        PageTicketInfo info;
+    // The markup work catches what the text buffers throw; each tile's
+    // ticket step catches on its own.
+    PageTicketInfo info;
+    std::u16string marginLine;
+    const HRESULT prepared = CallNoThrow([&]() -> HRESULT {
         RETURN_IF_FAILED(GetInfo(info));
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t j = 0; j < n; ++j) {
@@ -81,16 +84,20 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
                                                 -static_cast<double>(i) * rect.height));
             }
         }
-        const std::u16string marginLine = nin1_.posterMarginLine ? MarginLine(rect, printQuality_) : u"";
-        PagePartBuilder builder(consumer);
-        for (const auto& tile : tiles_) {
+        if (nin1_.posterMarginLine) marginLine = MarginLine(rect, printQuality_);
+        return S_OK;
+    });
+    RETURN_IF_FAILED(prepared);
+    PagePartBuilder builder(consumer);
+    for (const auto& tile : tiles_) {
+        CComPtr<IFixedPage> page;
+        const HRESULT written = CallNoThrow([&]() -> HRESULT {
             RETURN_IF_FAILED(tile->AppendTransform(&shift.matrix));
             tile->AppendMarkup(marginLine);
             tile->AddBits(GetBits());
             tile->SetInfo(info);
             std::u16string name;
             RETURN_IF_FAILED(MakeLayoutPartName(kPartKindFixedPage, name));
-            CComPtr<IFixedPage> page;
             RETURN_IF_FAILED(builder.CreateBlankPage(size.width, size.height, name.c_str(), &page));
             tile->SetPage(page);
             CComPtr<IPrintWriteStream> stream;
@@ -100,12 +107,13 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
                 const WriteStreamCloser closer(stream);
                 RETURN_IF_FAILED(tile->CopyInto(input, stream));
             }
-            RETURN_IF_FAILED(copier_->CopyPageResources(input, page));
-            RETURN_IF_FAILED(tile->ApplyDuplexFrontSide(input, page, consumer));
-            RETURN_IF_FAILED(consumer->SendFixedPage(page));
-        }
-        return S_OK;
-    });
+            return copier_->CopyPageResources(input, page);
+        });
+        RETURN_IF_FAILED(written);
+        RETURN_IF_FAILED(tile->ApplyDuplexFrontSide(input, page, consumer));
+        RETURN_IF_FAILED(consumer->SendFixedPage(page));
+    }
+    return S_OK;
 }
 
 }  // namespace xps
