@@ -7,10 +7,7 @@
 #include "filters/layout/layout_geometry.h"
 #include "filters/layout/page_part_builder.h"
 #include "filters/layout/placed_page.h"
-#include "framework/heap_text.h"
 #include "framework/return_if_failed.h"
-#include "framework/stream_writers.h"
-#include "framework/unique_part_name.h"
 #include "framework/xd_exception.h"
 
 namespace xps {

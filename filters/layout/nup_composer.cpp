@@ -6,10 +6,7 @@
 #include "filters/layout/cell_order.h"
 #include "filters/layout/nup_placement.h"
 #include "filters/layout/page_part_builder.h"
-#include "framework/heap_text.h"
 #include "framework/return_if_failed.h"
-#include "framework/stream_writers.h"
-#include "framework/unique_part_name.h"
 #include "framework/xd_exception.h"
 
 namespace xps {
