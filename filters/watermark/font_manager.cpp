@@ -45,9 +45,8 @@ HRESULT FontManager::RefreshSubsetRequest(FontEntry& entry) {
     std::vector<USHORT> glyphs(entry.usedGlyphs);
     const std::u16string text(entry.usedText);
     entry.fontObject->ClearSubsetRequest();
-    if (entry.fontObject->SubsettingAllowed())
-        ThrowIfFailed(entry.fontObject->SetSubsetRequest(text, glyphs));
-    return S_OK;
+    if (!entry.fontObject->SubsettingAllowed()) return S_OK;
+    return entry.fontObject->SetSubsetRequest(text, glyphs);
 }
 
 HRESULT FontManager::FindFontObject(const WCHAR* key, FontObject** font) {
