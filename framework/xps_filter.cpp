@@ -69,7 +69,9 @@ HRESULT XpsFilter::StartOperation() {
         hr = apartment.Result();
         if (SUCCEEDED(hr)) hr = CallNoThrow([&] { return ConnectProviderAndConsumer(); });
         if (SUCCEEDED(hr)) hr = CallNoThrow([&] { return LoadUserPrintTicket(); });
-        if (SUCCEEDED(hr)) hr = CallNoThrow([&] { return RunPartLoop(); });
+        // The loop catches once per part (and around the job's delete); the
+        // rest of it is calls into the pipeline, which throw nothing.
+        if (SUCCEEDED(hr)) hr = RunPartLoop();
     }
     SendFilterFinishedOnce();
     return hr;

@@ -7,22 +7,11 @@
 #include "filters/layout/layout_geometry.h"
 #include "filters/layout/page_part_builder.h"
 #include "filters/layout/placed_page.h"
-#include "framework/heap_text.h"
 #include "framework/return_if_failed.h"
-#include "framework/stream_writers.h"
-#include "framework/unique_part_name.h"
 #include "framework/xd_exception.h"
 
 namespace xps {
 namespace {
-
-HRESULT WriteMarkupText(IPrintWriteStream* stream, const std::u16string& text) {
-    return CallNoThrow([&] {
-        ScopedHeapText markup;
-        AssignText(markup.Get(), text.c_str());
-        return WriteUtf8ToPrintStream(&markup.Get(), stream);
-    });
-}
 
 // The order of the two halves: the earlier page lies towards the binding on
 // the first side and away from it on the second.
@@ -210,23 +199,9 @@ HRESULT BookletComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* out
 HRESULT BookletComposer::WritePage(IXpsDocumentConsumer* consumer) {
     if (!consumer) return E_POINTER;
     if (count_ == 0) return E_FAIL;
-    std::u16string name;
-    RETURN_IF_FAILED(MakeLayoutPartName(kPartKindFixedPage, name));
-    const PageSize size = GetPageSize();
     CComPtr<IFixedPage> page;
-    PagePartBuilder builder(consumer);
-    RETURN_IF_FAILED(builder.CreateBlankPage(size.width, size.height, name.c_str(), &page));
-    SetPage(page);
-    CComPtr<IPrintWriteStream> stream;
-    RETURN_IF_FAILED(page->GetWriteStream(&stream));
-    if (!stream) return E_FAIL;
-    HRESULT hr = WriteMarkupText(stream, u"<?xml version=\"1.0\" encoding=\"utf-8\"?><FixedPage Width=\"" +
-                                             NumberText(size.width) + u"\" Height=\"" + NumberText(size.height) +
-                                             u"\" xmlns=\"http://schemas.microsoft.com/xps/2005/06\" xml:lang=\"und\"");
-    if (SUCCEEDED(hr)) hr = WriteContent(stream, page, copier_, true);
-    if (SUCCEEDED(hr)) hr = WriteMarkupText(stream, u"></FixedPage>");
-    stream->Close();
-    RETURN_IF_FAILED(hr);
+    // The ticket step catches on its own.
+    RETURN_IF_FAILED(CallNoThrow([&] { return WriteSheetPage(consumer, GetPageSize(), copier_, page); }));
     RETURN_IF_FAILED(WriteTicketFor(page, consumer));
     return consumer->SendFixedPage(page);
 }

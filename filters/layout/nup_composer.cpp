@@ -6,10 +6,7 @@
 #include "filters/layout/cell_order.h"
 #include "filters/layout/nup_placement.h"
 #include "filters/layout/page_part_builder.h"
-#include "framework/heap_text.h"
 #include "framework/return_if_failed.h"
-#include "framework/stream_writers.h"
-#include "framework/unique_part_name.h"
 #include "framework/xd_exception.h"
 
 namespace xps {
@@ -20,14 +17,6 @@ LONG Inverted(LONG orientation) {
 }
 
 bool PutsPagesSideBySide(LONG type) { return type == kNin1Type2in1 || type == kNin1Type6in1; }
-
-HRESULT WriteText(IPrintWriteStream* stream, const std::u16string& text) {
-    return CallNoThrow([&] {
-        ScopedHeapText markup;
-        AssignText(markup.Get(), text.c_str());
-        return WriteUtf8ToPrintStream(&markup.Get(), stream);
-    });
-}
 
 // The orders a sheet of this type and orientation can show.
 LONG NormalisedOrder(LONG type, LONG orientation, LONG order) {
@@ -73,7 +62,7 @@ HRESULT NupComposer::RotateForOrientation(LONG flag) {
 bool NupComposer::IsFull() const { return count_ > 0 && count_ == rows_ * columns_; }
 
 HRESULT NupComposer::GetInfo(PageTicketInfo& info) const {
-    return CallNoThrow([&] { return MakePageTicketInfo(settings_, info); });
+    return MakePageTicketInfo(settings_, info);
 }
 
 std::vector<PageComposer*> NupComposer::PlacedPages() const {
@@ -130,14 +119,12 @@ HRESULT NupComposer::AddPage(std::unique_ptr<PageComposer> page, const LayoutSet
 }
 
 HRESULT NupComposer::LayoutCells() {
-    return CallNoThrow([&]() -> HRESULT {
-        const std::vector<PageComposer*> pages = PlacedPages();
-        if (cellLayout_) return cellLayout_->Place(pages);
-        if (pages.empty()) return E_FAIL;
-        const NupPlacement placement(orientation_, pages.front()->GetPageSize(), sheetSize_,
-                                     {sheetRect_.x, sheetRect_.y}, {sheetRect_.width, sheetRect_.height}, nin1_);
-        return placement.Place(pages, BuildCellOrder(nin1_.order, columns_, rows_));
-    });
+    const std::vector<PageComposer*> pages = PlacedPages();
+    if (cellLayout_) return cellLayout_->Place(pages);
+    if (pages.empty()) return E_FAIL;
+    const NupPlacement placement(orientation_, pages.front()->GetPageSize(), sheetSize_,
+                                 {sheetRect_.x, sheetRect_.y}, {sheetRect_.width, sheetRect_.height}, nin1_);
+    return placement.Place(pages, BuildCellOrder(nin1_.order, columns_, rows_));
 }
 
 HRESULT NupComposer::AppendBorders(std::u16string& markup) const {
@@ -169,40 +156,21 @@ HRESULT NupComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* outputP
     if (!stream || !outputPage || !copier) return E_POINTER;
     std::u16string canvas;
     RETURN_IF_FAILED(WritePlacedCanvas(canvas, clipToRect));
-    RETURN_IF_FAILED(WriteText(stream, canvas));
+    RETURN_IF_FAILED(WriteMarkupText(stream, canvas));
     RETURN_IF_FAILED(LayoutCells());
     for (const auto& page : placed_) RETURN_IF_FAILED(page->WriteContent(stream, outputPage, copier, clipToRect));
     std::u16string closing;
-    const HRESULT bordered = CallNoThrow([&]() -> HRESULT {
-        const HRESULT hr = AppendBorders(closing);
-        closing += u"></Canvas";
-        return hr;
-    });
-    RETURN_IF_FAILED(bordered);
-    return WriteText(stream, closing);
+    RETURN_IF_FAILED(AppendBorders(closing));
+    closing += u"></Canvas";
+    return WriteMarkupText(stream, closing);
 }
 
 HRESULT NupComposer::WritePage(IXpsDocumentConsumer* consumer) {
     if (!consumer) return E_POINTER;
     if (placed_.empty()) return E_FAIL;
-    std::u16string name;
-    RETURN_IF_FAILED(MakeLayoutPartName(kPartKindFixedPage, name));
     CComPtr<IFixedPage> page;
-    PagePartBuilder builder(consumer);
-    RETURN_IF_FAILED(builder.CreateBlankPage(sheetSize_.width, sheetSize_.height, name.c_str(), &page));
-    SetPage(page);
-    CComPtr<IPrintWriteStream> stream;
-    RETURN_IF_FAILED(page->GetWriteStream(&stream));
-    if (!stream) return E_FAIL;
-    HRESULT hr = CallNoThrow([&] {
-        return WriteText(stream, u"<?xml version=\"1.0\" encoding=\"utf-8\"?><FixedPage Width=\"" +
-                                     NumberText(sheetSize_.width) + u"\" Height=\"" + NumberText(sheetSize_.height) +
-                                     u"\" xmlns=\"http://schemas.microsoft.com/xps/2005/06\" xml:lang=\"und\"");
-    });
-    if (SUCCEEDED(hr)) hr = WriteContent(stream, page, copier_, true);
-    if (SUCCEEDED(hr)) hr = WriteText(stream, u"></FixedPage>");
-    stream->Close();
-    RETURN_IF_FAILED(hr);
+    // The ticket step catches on its own.
+    RETURN_IF_FAILED(CallNoThrow([&] { return WriteSheetPage(consumer, sheetSize_, copier_, page); }));
     IFixedPage* source = placed_.front()->GetPage();
     RETURN_IF_FAILED(ApplyDuplexFrontSide(source ? source : page.Get(), page, consumer));
     return consumer->SendFixedPage(page);

@@ -7,6 +7,7 @@
 #include "filters/layout/page_copy_handlers.h"
 #include "filters/layout/page_part_builder.h"
 #include "filters/layout/resource_copier.h"
+#include "filters/layout/write_stream_closer.h"
 #include "win/bstr_holder.h"
 #include "framework/markup_writer.h"
 #include "framework/return_if_failed.h"
@@ -29,10 +30,8 @@ std::u16string NumberText(double value) {
 HRESULT MakeLayoutPartName(int kind, std::u16string& name) {
     BstrHolder made;
     RETURN_IF_FAILED(MakeUniquePartName(u"Layout", kind, &made));
-    return CallNoThrow([&] {
-        name.assign(BstrView(made.Get()));
-        return S_OK;
-    });
+    name.assign(BstrView(made.Get()));
+    return S_OK;
 }
 
 HRESULT ParsePageMarkup(IFixedPage* page, ISAXContentHandler* handler) {
@@ -168,69 +167,61 @@ HRESULT PageComposer::IntersectClip(const PageRect& rect) {
     return S_OK;
 }
 
+// The page copy keeps the input value of a number that has no text, so a
+// number that is not finite is refused here, by the result.
 HRESULT PageComposer::FormatWidth(std::u16string& text) {
-    return CallNoThrow([&] {
-        text = NumberText(pageSize_.width);
-        return S_OK;
-    });
+    if (!std::isfinite(pageSize_.width)) return E_INVALIDARG;
+    text = NumberText(pageSize_.width);
+    return S_OK;
 }
 
 HRESULT PageComposer::FormatHeight(std::u16string& text) {
-    return CallNoThrow([&] {
-        text = NumberText(pageSize_.height);
-        return S_OK;
-    });
+    if (!std::isfinite(pageSize_.height)) return E_INVALIDARG;
+    text = NumberText(pageSize_.height);
+    return S_OK;
 }
 
 HRESULT PageComposer::FormatRect(std::u16string& text) {
-    return CallNoThrow([&] {
-        text = NumberText(rect_.x) + u"," + NumberText(rect_.y) + u"," + NumberText(rect_.width) + u"," +
-               NumberText(rect_.height);
-        return S_OK;
-    });
+    for (double value : {rect_.x, rect_.y, rect_.width, rect_.height})
+        if (!std::isfinite(value)) return E_INVALIDARG;
+    text = NumberText(rect_.x) + u"," + NumberText(rect_.y) + u"," + NumberText(rect_.width) + u"," +
+           NumberText(rect_.height);
+    return S_OK;
 }
 
 HRESULT PageComposer::WritePlacedCanvas(std::u16string& text, bool clipToRect) {
-    return CallNoThrow([&]() -> HRESULT {
-        if (transform_.status != kTransformValid) return E_FAIL;
-        if (clipToRect) RETURN_IF_FAILED(ClipToRect());
-        const Matrix& m = transform_.matrix;
-        std::u16string canvas = u"><Canvas";
-        if (!m.IsIdentity()) {
-            canvas += u" RenderTransform=\"" + NumberText(m.m11) + u"," + NumberText(m.m12) + u"," +
-                      NumberText(m.m21) + u"," + NumberText(m.m22) + u"," + NumberText(m.offsetX) + u"," +
-                      NumberText(m.offsetY) + u"\"";
-        }
-        canvas += u" Clip=\"M ";
-        for (std::size_t i = 0; i < corners_.size(); ++i) {
-            if (i > 0) canvas += u" L ";
-            canvas += NumberText(corners_[i].x) + u"," + NumberText(corners_[i].y);
-        }
-        canvas += u" z\"";
-        text = std::move(canvas);
-        return S_OK;
-    });
+    if (transform_.status != kTransformValid) return E_FAIL;
+    if (clipToRect) RETURN_IF_FAILED(ClipToRect());
+    const Matrix& m = transform_.matrix;
+    std::u16string canvas = u"><Canvas";
+    if (!m.IsIdentity()) {
+        canvas += u" RenderTransform=\"" + NumberText(m.m11) + u"," + NumberText(m.m12) + u"," +
+                  NumberText(m.m21) + u"," + NumberText(m.m22) + u"," + NumberText(m.offsetX) + u"," +
+                  NumberText(m.offsetY) + u"\"";
+    }
+    canvas += u" Clip=\"M ";
+    for (std::size_t i = 0; i < corners_.size(); ++i) {
+        if (i > 0) canvas += u" L ";
+        canvas += NumberText(corners_[i].x) + u"," + NumberText(corners_[i].y);
+    }
+    canvas += u" z\"";
+    text = std::move(canvas);
+    return S_OK;
 }
 
 HRESULT PageComposer::CloseCanvasMarkup(std::u16string& text) {
-    return CallNoThrow([&] {
-        text = u"</Canvas>\n";
-        return S_OK;
-    });
+    text = u"</Canvas>\n";
+    return S_OK;
 }
 
 HRESULT PageComposer::GetExtraMarkup(std::u16string& text) {
-    return CallNoThrow([&] {
-        text = extraMarkup_;
-        return S_OK;
-    });
+    text = extraMarkup_;
+    return S_OK;
 }
 
 HRESULT PageComposer::GetInfo(PageTicketInfo& info) const {
-    return CallNoThrow([&] {
-        info = info_;
-        return S_OK;
-    });
+    info = info_;
+    return S_OK;
 }
 
 HRESULT PageComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* outputPage, ResourceCopier* copier,
@@ -238,12 +229,28 @@ HRESULT PageComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* output
     if (!stream || !outputPage || !copier) return E_POINTER;
     if (!page_) return E_FAIL;
     CComPtr<ISAXContentHandler> handler;
-    RETURN_IF_FAILED(CallNoThrow([&] {
-        handler.Attach(new CellCopyHandler(stream, this, SourceUri()));
-        return S_OK;
-    }));
+    handler.Attach(new CellCopyHandler(stream, this, SourceUri()));
     RETURN_IF_FAILED(ParsePageMarkup(page_, handler));
     return copier->CopyPageResources(page_, outputPage);
+}
+
+HRESULT PageComposer::WriteSheetPage(IXpsDocumentConsumer* consumer, const PageSize& size, ResourceCopier* copier,
+                                     CComPtr<IFixedPage>& page) {
+    std::u16string name;
+    RETURN_IF_FAILED(MakeLayoutPartName(kPartKindFixedPage, name));
+    PagePartBuilder builder(consumer);
+    RETURN_IF_FAILED(builder.CreateBlankPage(size.width, size.height, name.c_str(), &page));
+    SetPage(page);
+    CComPtr<IPrintWriteStream> stream;
+    RETURN_IF_FAILED(page->GetWriteStream(&stream));
+    if (!stream) return E_FAIL;
+    const WriteStreamCloser closer(stream);
+    RETURN_IF_FAILED(WriteMarkupText(stream, u"<?xml version=\"1.0\" encoding=\"utf-8\"?><FixedPage Width=\"" +
+                                                 NumberText(size.width) + u"\" Height=\"" + NumberText(size.height) +
+                                                 u"\" xmlns=\"http://schemas.microsoft.com/xps/2005/06\" "
+                                                 u"xml:lang=\"und\""));
+    RETURN_IF_FAILED(WriteContent(stream, page, copier, true));
+    return WriteMarkupText(stream, u"></FixedPage>");
 }
 
 HRESULT PageComposer::WriteTicketFor(IFixedPage* page, IXpsDocumentConsumer* consumer) {
@@ -253,53 +260,55 @@ HRESULT PageComposer::WriteTicketFor(IFixedPage* page, IXpsDocumentConsumer* con
 HRESULT PageComposer::ApplyDuplexFrontSide(IFixedPage* source, IFixedPage* outputPage,
                                            IXpsDocumentConsumer* consumer) {
     if (!source || !outputPage || !consumer) return E_POINTER;
-    CComPtr<IPartPrintTicket> sourceTicket;
-    const HRESULT found = source->GetPrintTicket(&sourceTicket);
-    if (FAILED(found) && found != kNotFound) return found;
-    if (found == kNotFound) sourceTicket = nullptr;
-    if (!sourceTicket && bits_ == 0) return S_OK;
+    // Every composer's WritePage calls this after its markup: what the ticket
+    // reader and builder throw ends here.
+    return CallNoThrow([&]() -> HRESULT {
+        CComPtr<IPartPrintTicket> sourceTicket;
+        const HRESULT found = source->GetPrintTicket(&sourceTicket);
+        if (FAILED(found) && found != kNotFound) return found;
+        if (found == kNotFound) sourceTicket = nullptr;
+        if (!sourceTicket && bits_ == 0) return S_OK;
 
-    BstrHolder name;
-    RETURN_IF_FAILED(MakeUniquePartNameWithExtension(u"Layout", kPartKindPrintTicket, u"xml", &name));
-    CComPtr<IXMLDOMDocument2> ticket;
-    if (sourceTicket) {
-        RETURN_IF_FAILED(LoadTicketPartDocument(sourceTicket, &ticket));
-    } else {
-        // The empty page ticket is built in memory: the one part written
-        // below is the page's only ticket part under that name.
-        RETURN_IF_FAILED(LoadEmptyPageTicket(&ticket));
-    }
-    PageTicketInfo info;
-    RETURN_IF_FAILED(GetInfo(info));
-    RETURN_IF_FAILED(ApplyBits(ticket, info));
-    return AttachTicket(ticket, name.Get(), outputPage, consumer);
+        BstrHolder name;
+        RETURN_IF_FAILED(MakeUniquePartNameWithExtension(u"Layout", kPartKindPrintTicket, u"xml", &name));
+        CComPtr<IXMLDOMDocument2> ticket;
+        if (sourceTicket) {
+            RETURN_IF_FAILED(LoadTicketPartDocument(sourceTicket, &ticket));
+        } else {
+            // The empty page ticket is built in memory: the one part written
+            // below is the page's only ticket part under that name.
+            RETURN_IF_FAILED(LoadEmptyPageTicket(&ticket));
+        }
+        PageTicketInfo info;
+        RETURN_IF_FAILED(GetInfo(info));
+        RETURN_IF_FAILED(ApplyBits(ticket, info));
+        return AttachTicket(ticket, name.Get(), outputPage, consumer);
+    });
 }
 
 HRESULT PageComposer::ApplyBits(IXMLDOMDocument2* ticket, const PageTicketInfo& info) const {
-    return CallNoThrow([&]() -> HRESULT {
-        PrintTicketReader reader(ticket);
-        TicketNodeBuilder builder(reader);
-        if (bits_ & kChangeOrientation) {
-            RETURN_IF_FAILED(WritePageOrientation(builder, info.portrait));
-            RETURN_IF_FAILED(WritePaperOrientation(builder, info.portrait));
-        }
-        if (bits_ & kChangeMediaSize) RETURN_IF_FAILED(WritePageMediaSize(builder, info.mediaSize));
-        if (bits_ & kChangeMediaType) RETURN_IF_FAILED(WriteMediaType(builder, info.mediaType));
-        if (bits_ & kChangeInputBin) RETURN_IF_FAILED(WriteInputBin(builder, info.inputTray));
-        if (bits_ & kChangeOutputBin) RETURN_IF_FAILED(WriteOutputBin(builder, info.outputTray));
-        if (bits_ & kChangeInsertedBlank) RETURN_IF_FAILED(WriteInsertPageType(builder, kInsertBlankPage));
-        if (bits_ & kChangeOutputPaperSize) RETURN_IF_FAILED(WriteOutputPaperSize(builder, &info.outputPaper));
-        if (bits_ & kChangeOneSided) {
-            RETURN_IF_FAILED(WritePageDuplex(builder, 0));
-            RETURN_IF_FAILED(WriteDuplexType(builder, kDuplexSimplex));
-        }
-        if (bits_ & kChangeDropDuplex) {
-            RETURN_IF_FAILED(builder.RemoveFeaturesOfKind(kKeywordsNamespaceKind, u"PageDuplex"));
-            RETURN_IF_FAILED(builder.RemoveFeaturesOfKind(kVelmoraNamespaceKind, u"PageDuplex"));
-            RETURN_IF_FAILED(builder.RemoveFeaturesOfKind(kDevmodeNamespaceKind, u"PageZRdmDuplexType"));
-        }
-        return S_OK;
-    });
+    PrintTicketReader reader(ticket);
+    TicketNodeBuilder builder(reader);
+    if (bits_ & kChangeOrientation) {
+        RETURN_IF_FAILED(WritePageOrientation(builder, info.portrait));
+        RETURN_IF_FAILED(WritePaperOrientation(builder, info.portrait));
+    }
+    if (bits_ & kChangeMediaSize) RETURN_IF_FAILED(WritePageMediaSize(builder, info.mediaSize));
+    if (bits_ & kChangeMediaType) RETURN_IF_FAILED(WriteMediaType(builder, info.mediaType));
+    if (bits_ & kChangeInputBin) RETURN_IF_FAILED(WriteInputBin(builder, info.inputTray));
+    if (bits_ & kChangeOutputBin) RETURN_IF_FAILED(WriteOutputBin(builder, info.outputTray));
+    if (bits_ & kChangeInsertedBlank) RETURN_IF_FAILED(WriteInsertPageType(builder, kInsertBlankPage));
+    if (bits_ & kChangeOutputPaperSize) RETURN_IF_FAILED(WriteOutputPaperSize(builder, &info.outputPaper));
+    if (bits_ & kChangeOneSided) {
+        RETURN_IF_FAILED(WritePageDuplex(builder, 0));
+        RETURN_IF_FAILED(WriteDuplexType(builder, kDuplexSimplex));
+    }
+    if (bits_ & kChangeDropDuplex) {
+        RETURN_IF_FAILED(builder.RemoveFeaturesOfKind(kKeywordsNamespaceKind, u"PageDuplex"));
+        RETURN_IF_FAILED(builder.RemoveFeaturesOfKind(kVelmoraNamespaceKind, u"PageDuplex"));
+        RETURN_IF_FAILED(builder.RemoveFeaturesOfKind(kDevmodeNamespaceKind, u"PageZRdmDuplexType"));
+    }
+    return S_OK;
 }
 
 HRESULT PageComposer::AttachTicket(IXMLDOMDocument2* ticket, const WCHAR* name, IFixedPage* outputPage,

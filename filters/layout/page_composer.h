@@ -71,7 +71,9 @@ public:
     const PageSize& GetPageSize() const { return pageSize_; }
     void SetPageSize(const PageSize& size) { pageSize_ = size; }
 
-    // PlacementMarkupSource, numbers with six decimals.
+    // PlacementMarkupSource, numbers with six decimals. A number that is not
+    // finite: E_INVALIDARG from the Format methods (the copy then keeps the
+    // input value), thrown by WritePlacedCanvas.
     HRESULT FormatWidth(std::u16string& text) override;
     HRESULT FormatHeight(std::u16string& text) override;
     HRESULT FormatRect(std::u16string& text) override;
@@ -81,7 +83,8 @@ public:
     void AppendMarkup(std::u16string_view markup) { extraMarkup_ += markup; }
 
     // Writes the output page and sends it. Any failure is returned and the page
-    // is then not sent.
+    // is then not sent. WritePage and ApplyDuplexFrontSide catch what the
+    // text buffers and ticket readers throw; the other members let it pass.
     virtual HRESULT WritePage(IXpsDocumentConsumer* consumer) = 0;
     // Whether the output page takes no more input pages: here, a page is set.
     virtual bool IsFull() const { return page_ != nullptr; }
@@ -108,6 +111,11 @@ public:
                          IXpsDocumentConsumer* consumer);
 
 protected:
+    // A new blank page of size, set as this composer's page, holding a FixedPage
+    // of that size around WriteContent (clipped to the printable rectangle).
+    // Its stream is closed whatever happens.
+    HRESULT WriteSheetPage(IXpsDocumentConsumer* consumer, const PageSize& size, ResourceCopier* copier,
+                           CComPtr<IFixedPage>& page);
     // The input page's name, for rebasing its references ("" when it has none).
     std::u16string SourceUri() const;
 
@@ -129,7 +137,8 @@ private:
 // not finite throws CXDException(E_INVALIDARG).
 std::u16string NumberText(double value);
 
-// A unique name "ZRLayout_<kind>_…" of the framework's part names.
+// A unique name "ZRLayout_<kind>_…" of the framework's part names; a failed
+// allocation throws.
 HRESULT MakeLayoutPartName(int kind, std::u16string& name);
 
 // The part's name; "" when it has none.

@@ -6,6 +6,7 @@
 #include "filters/layout/page_composer.h"
 #include "filters/layout/page_copy_handlers.h"
 #include "filters/layout/resource_copier.h"
+#include "filters/layout/write_stream_closer.h"
 #include "framework/heap_text.h"
 #include "framework/return_if_failed.h"
 #include "framework/stream_writers.h"
@@ -19,13 +20,13 @@ namespace {
 
 bool IsEmptyName(const WCHAR* name) { return !name || !*name; }
 
-HRESULT WriteWholeText(const std::u16string& text, IPrintWriteStream* stream) {
+}  // namespace
+
+HRESULT WriteMarkupText(IPrintWriteStream* stream, const std::u16string& text) {
     ScopedHeapText markup;
     AssignText(markup.Get(), text.c_str());
     return WriteUtf8ToPrintStream(&markup.Get(), stream);
 }
-
-}  // namespace
 
 std::u16string BlankPageXml(double width, double height) {
     return u"<?xml version=\"1.0\" encoding=\"utf-8\"?><FixedPage xmlns=\"http://schemas.microsoft.com/xps/2005/06\" "
@@ -47,11 +48,7 @@ HRESULT LoadEmptyPageTicket(IXMLDOMDocument2** ticket) {
     *ticket = nullptr;
     CComPtr<IXMLDOMDocument2> document;
     RETURN_IF_FAILED(CreateTicketDocument(&document));
-    std::u16string xml;
-    RETURN_IF_FAILED(CallNoThrow([&] {
-        xml = EmptyPageTicketXml();
-        return S_OK;
-    }));
+    const std::u16string xml = EmptyPageTicketXml();
     BSTR text = SysAllocStringLen(xml.data(), static_cast<UINT>(xml.size()));
     if (!text) return E_OUTOFMEMORY;
     VARIANT_BOOL loaded = VARIANT_FALSE;
@@ -90,9 +87,10 @@ HRESULT PagePartBuilder::CreateBlankPage(double width, double height, const WCHA
     CComPtr<IFixedPage> created;
     CComPtr<IPrintWriteStream> stream;
     RETURN_IF_FAILED(NewPart(name, IID_IFixedPage, reinterpret_cast<void**>(&created), &stream));
-    const HRESULT written = CallNoThrow([&] { return WriteWholeText(BlankPageXml(width, height), stream); });
-    stream->Close();
-    RETURN_IF_FAILED(written);
+    {
+        const WriteStreamCloser closer(stream);
+        RETURN_IF_FAILED(WriteMarkupText(stream, BlankPageXml(width, height)));
+    }
     *page = created.Detach();
     return S_OK;
 }
@@ -107,13 +105,13 @@ HRESULT PagePartBuilder::CreatePageShell(LONG orientation, IFixedPage* source, c
     CComPtr<IPrintWriteStream> stream;
     RETURN_IF_FAILED(NewPart(name, IID_IFixedPage, reinterpret_cast<void**>(&created), &stream));
     CComPtr<ISAXContentHandler> handler;
-    HRESULT hr = CallNoThrow([&] {
+    HRESULT hr = S_OK;
+    {
+        const WriteStreamCloser closer(stream);
         handler.Attach(new PageShellHandler(stream, applyOrientation ? orientation : kShellUnchanged,
                                             applyOrientation));
-        return S_OK;
-    });
-    if (SUCCEEDED(hr)) hr = ParsePageMarkup(source, handler);
-    stream->Close();
+        hr = ParsePageMarkup(source, handler);
+    }
     // The new page holds what was written up to a failure.
     *page = created.Detach();
     return hr;
@@ -165,26 +163,24 @@ HRESULT PagePartBuilder::CopyPagePart(IFixedPage* source, const WCHAR* name, IFi
     CComPtr<IPrintWriteStream> stream;
     RETURN_IF_FAILED(NewPart(name, IID_IFixedPage, reinterpret_cast<void**>(&created), &stream));
     HRESULT hr = S_OK;
-    std::vector<BYTE> block;
-    hr = CallNoThrow([&] {
-        block.resize(kPageCopyBlockSize);
-        return S_OK;
-    });
-    // A read that gives no bytes ends the copy as the end flag does: a stream
-    // that never sets the flag cannot keep the loop going.
-    for (BOOL end = FALSE; SUCCEEDED(hr) && !end;) {
-        ULONG read = 0;
-        hr = input->ReadBytes(block.data(), kPageCopyBlockSize, &read, &end);
-        if (FAILED(hr) || read == 0) break;
-        if (read > kPageCopyBlockSize) {
-            hr = E_FAIL;
-            break;
+    {
+        const WriteStreamCloser closer(stream);
+        std::vector<BYTE> block(kPageCopyBlockSize);
+        // A read that gives no bytes ends the copy as the end flag does: a
+        // stream that never sets the flag cannot keep the loop going.
+        for (BOOL end = FALSE; SUCCEEDED(hr) && !end;) {
+            ULONG read = 0;
+            hr = input->ReadBytes(block.data(), kPageCopyBlockSize, &read, &end);
+            if (FAILED(hr) || read == 0) break;
+            if (read > kPageCopyBlockSize) {
+                hr = E_FAIL;
+                break;
+            }
+            ULONG written = 0;
+            hr = stream->WriteBytes(block.data(), read, &written);
+            if (SUCCEEDED(hr) && written < read) hr = E_FAIL;
         }
-        ULONG written = 0;
-        hr = stream->WriteBytes(block.data(), read, &written);
-        if (SUCCEEDED(hr) && written < read) hr = E_FAIL;
     }
-    stream->Close();
     RETURN_IF_FAILED(hr);
     ResourceCopier copier;
     RETURN_IF_FAILED(copier.CopyPageResources(source, created));
@@ -199,9 +195,10 @@ HRESULT PagePartBuilder::CreatePageTicketPart(const WCHAR* name, IPartPrintTicke
     CComPtr<IPartPrintTicket> created;
     CComPtr<IPrintWriteStream> stream;
     RETURN_IF_FAILED(NewPart(name, IID_IPartPrintTicket, reinterpret_cast<void**>(&created), &stream));
-    const HRESULT written = CallNoThrow([&] { return WriteWholeText(EmptyPageTicketXml(), stream); });
-    stream->Close();
-    RETURN_IF_FAILED(written);
+    {
+        const WriteStreamCloser closer(stream);
+        RETURN_IF_FAILED(WriteMarkupText(stream, EmptyPageTicketXml()));
+    }
     *ticket = created.Detach();
     return S_OK;
 }

@@ -1,7 +1,9 @@
 // New parts of the layout's output: blank pages, page shells shaped like an
 // input page, copies of input pages and empty page PrintTickets, each created
 // through the consumer under the name the caller gives and written and closed
-// here; the caller sends them.
+// here; the caller sends them. What the text buffers throw passes to the
+// caller (a composer's WritePage catches it); a part's stream is closed
+// either way.
 #pragma once
 
 #include <string>
@@ -58,6 +60,9 @@ private:
 std::u16string EmptyPageTicketXml();
 // The same as a new DOM.
 HRESULT LoadEmptyPageTicket(IXMLDOMDocument2** ticket);
+
+// text as UTF-8 into stream; a failed allocation throws.
+HRESULT WriteMarkupText(IPrintWriteStream* stream, const std::u16string& text);
 
 // The blank FixedPage template with that size.
 std::u16string BlankPageXml(double width, double height);

@@ -2,6 +2,7 @@
 
 #include "filters/layout/page_part_builder.h"
 #include "filters/layout/resource_copier.h"
+#include "filters/layout/write_stream_closer.h"
 #include "framework/return_if_failed.h"
 #include "framework/unique_part_name.h"
 #include "framework/xd_exception.h"
@@ -68,10 +69,13 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
     if (shift.status != kTransformValid) return E_FAIL;
     const PageSize size = GetPageSize();
     const PageRect rect = GetRect();
-    PageTicketInfo info;
-    RETURN_IF_FAILED(GetInfo(info));
 
-    return CallNoThrow([&]() -> HRESULT {
+    // The markup work catches what the text buffers throw; each tile's
+    // ticket step catches on its own.
+    PageTicketInfo info;
+    std::u16string marginLine;
+    const HRESULT prepared = CallNoThrow([&]() -> HRESULT {
+        RETURN_IF_FAILED(GetInfo(info));
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t j = 0; j < n; ++j) {
                 PlacedPage& tile = *tiles_[i * n + j];
@@ -80,30 +84,36 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
                                                 -static_cast<double>(i) * rect.height));
             }
         }
-        const std::u16string marginLine = nin1_.posterMarginLine ? MarginLine(rect, printQuality_) : u"";
-        PagePartBuilder builder(consumer);
-        for (const auto& tile : tiles_) {
+        if (nin1_.posterMarginLine) marginLine = MarginLine(rect, printQuality_);
+        return S_OK;
+    });
+    RETURN_IF_FAILED(prepared);
+    PagePartBuilder builder(consumer);
+    for (const auto& tile : tiles_) {
+        CComPtr<IFixedPage> page;
+        const HRESULT written = CallNoThrow([&]() -> HRESULT {
             RETURN_IF_FAILED(tile->AppendTransform(&shift.matrix));
             tile->AppendMarkup(marginLine);
             tile->AddBits(GetBits());
             tile->SetInfo(info);
             std::u16string name;
             RETURN_IF_FAILED(MakeLayoutPartName(kPartKindFixedPage, name));
-            CComPtr<IFixedPage> page;
             RETURN_IF_FAILED(builder.CreateBlankPage(size.width, size.height, name.c_str(), &page));
             tile->SetPage(page);
             CComPtr<IPrintWriteStream> stream;
             RETURN_IF_FAILED(page->GetWriteStream(&stream));
             if (!stream) return E_FAIL;
-            const HRESULT copied = tile->CopyInto(input, stream);
-            stream->Close();
-            RETURN_IF_FAILED(copied);
-            RETURN_IF_FAILED(copier_->CopyPageResources(input, page));
-            RETURN_IF_FAILED(tile->ApplyDuplexFrontSide(input, page, consumer));
-            RETURN_IF_FAILED(consumer->SendFixedPage(page));
-        }
-        return S_OK;
-    });
+            {
+                const WriteStreamCloser closer(stream);
+                RETURN_IF_FAILED(tile->CopyInto(input, stream));
+            }
+            return copier_->CopyPageResources(input, page);
+        });
+        RETURN_IF_FAILED(written);
+        RETURN_IF_FAILED(tile->ApplyDuplexFrontSide(input, page, consumer));
+        RETURN_IF_FAILED(consumer->SendFixedPage(page));
+    }
+    return S_OK;
 }
 
 }  // namespace xps

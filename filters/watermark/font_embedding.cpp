@@ -257,13 +257,11 @@ HRESULT FontObject::GetPartName(BSTR* name) { return NewFontPartName(name); }
 
 HRESULT FontObject::SetSubsetRequest(const std::u16string& text, const std::vector<USHORT>& glyphs) {
     if (text.empty() || glyphs.empty()) return E_INVALIDARG;
-    return CallNoThrow([&] {
-        std::u16string newText(text);
-        std::vector<USHORT> newGlyphs(glyphs);
-        subsetText_.swap(newText);
-        subsetGlyphs_.swap(newGlyphs);
-        return S_OK;
-    });
+    std::u16string newText(text);
+    std::vector<USHORT> newGlyphs(glyphs);
+    subsetText_.swap(newText);
+    subsetGlyphs_.swap(newGlyphs);
+    return S_OK;
 }
 
 void FontObject::ClearSubsetRequest() noexcept {

@@ -48,7 +48,8 @@ public:
     HRESULT GetKey(BSTR* key) override;
     HRESULT GetPartName(BSTR* name) override;
 
-    // Replaces the subset request; an empty text or no glyphs: E_INVALIDARG.
+    // Replaces the subset request; an empty text or no glyphs: E_INVALIDARG. A
+    // failed copy throws std::bad_alloc and leaves the request as it was.
     HRESULT SetSubsetRequest(const std::u16string& text, const std::vector<USHORT>& glyphs);
     void ClearSubsetRequest() noexcept;
 

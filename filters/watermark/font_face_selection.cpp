@@ -7,7 +7,6 @@
 
 #include "filters/watermark/text_shaping.h"
 #include "framework/return_if_failed.h"
-#include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
 
 namespace xps {
@@ -285,30 +284,26 @@ HRESULT FontFaceResolver::Resolve(const WCHAR* face, LONG style, LONG points, co
     if (!chosenFace || !chosenStyle) return E_POINTER;
     *chosenFace = nullptr;
     if (!face || !*face) return E_INVALIDARG;
-    return CallNoThrow([&] {
-        FaceChoiceCache::Key key{face, style, points, text};
-        if (!choices_ || !choices_->Find(key, face_, style_)) {
-            FontFaceSelector selector;
-            RETURN_IF_FAILED(SelectFontFace(selector, face, style, points, text));
-            face_ = selector.faceName;
-            style_ = selector.styleCode;
-            if (choices_) choices_->Keep(std::move(key), face_, style_);
-        }
-        *chosenFace = AllocBstr(face_);
-        if (!*chosenFace) return E_OUTOFMEMORY;
-        *chosenStyle = style_;
-        points_ = points;
-        ready_ = true;
-        return S_OK;
-    });
+    FaceChoiceCache::Key key{face, style, points, text};
+    if (!choices_ || !choices_->Find(key, face_, style_)) {
+        FontFaceSelector selector;
+        RETURN_IF_FAILED(SelectFontFace(selector, face, style, points, text));
+        face_ = selector.faceName;
+        style_ = selector.styleCode;
+        if (choices_) choices_->Keep(std::move(key), face_, style_);
+    }
+    *chosenFace = AllocBstr(face_);
+    if (!*chosenFace) return E_OUTOFMEMORY;
+    *chosenStyle = style_;
+    points_ = points;
+    ready_ = true;
+    return S_OK;
 }
 
 HRESULT FontFaceResolver::CreateFontObject(std::unique_ptr<FontObject>& font) {
     if (!ready_) return E_PENDING;
-    return CallNoThrow([&] {
-        font = xps::CreateFontObject(face_.c_str(), style_, points_);
-        return S_OK;
-    });
+    font = xps::CreateFontObject(face_.c_str(), style_, points_);
+    return S_OK;
 }
 
 }  // namespace xps

@@ -64,10 +64,11 @@ public:
     // Chooses face and style for the text. No out pointer: E_POINTER; an
     // empty face: E_INVALIDARG. A choice made before for the same request
     // and kept in the resolver's cache is taken again without a second walk
-    // over the installed faces.
+    // over the installed faces. A failed allocation throws.
     HRESULT Resolve(const WCHAR* face, LONG style, LONG points, const std::u16string& text, BSTR* chosenFace,
                     LONG* chosenStyle);
-    // The font object of the choice; E_PENDING unless a choice was made.
+    // The font object of the choice; E_PENDING unless a choice was made. What
+    // the font object's making throws passes to the font manager's catch.
     HRESULT CreateFontObject(std::unique_ptr<FontObject>& font);
 
 private:

@@ -13,15 +13,21 @@ FontEntry::FontEntry(std::unique_ptr<FontObject> font) : fontObject(std::move(fo
     subsettingAllowed = fontObject->SubsettingAllowed();
 }
 
+std::u16string FontManager::FontKeyText(const WCHAR* face, LONG style) {
+    std::u16string text;
+    if (!face || FormatWide(text, u"%s_%d", face, style) < 0) return {};
+    for (char16_t& c : text)
+        if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+    return text;
+}
+
 HRESULT FontManager::MakeFontKey(const WCHAR* face, LONG style, BSTR* key) {
     if (!key) return E_POINTER;
     *key = nullptr;
     if (!face) return E_PENDING;
     return CallNoThrow([&] {
-        std::u16string text;
-        if (FormatWide(text, u"%s_%d", face, style) < 0 || text.empty()) return E_PENDING;
-        for (char16_t& c : text)
-            if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+        const std::u16string text = FontKeyText(face, style);
+        if (text.empty()) return E_PENDING;
         *key = AllocBstr(text);
         return *key ? S_OK : E_OUTOFMEMORY;
     });
@@ -39,22 +45,23 @@ HRESULT FontManager::RefreshSubsetRequest(FontEntry& entry) {
     std::vector<USHORT> glyphs(entry.usedGlyphs);
     const std::u16string text(entry.usedText);
     entry.fontObject->ClearSubsetRequest();
-    if (entry.fontObject->SubsettingAllowed())
-        ThrowIfFailed(entry.fontObject->SetSubsetRequest(text, glyphs));
-    return S_OK;
+    if (!entry.fontObject->SubsettingAllowed()) return S_OK;
+    return entry.fontObject->SetSubsetRequest(text, glyphs);
 }
 
 HRESULT FontManager::FindFontObject(const WCHAR* key, FontObject** font) {
     if (!font) return E_POINTER;
     *font = nullptr;
-    return CallNoThrow([&] {
-        const auto found = keyMap_.find(key ? key : u"");
-        if (found == keyMap_.end() || found->second >= entries_.size()) return E_FAIL;
-        FontEntry& entry = *entries_[found->second];
-        RETURN_IF_FAILED(RefreshSubsetRequest(entry));
-        *font = entry.fontObject.get();
-        return S_OK;
-    });
+    return CallNoThrow([&] { return FindKnownFont(key, *font); });
+}
+
+HRESULT FontManager::FindKnownFont(const WCHAR* key, FontObject*& font) {
+    const auto found = keyMap_.find(key ? key : u"");
+    if (found == keyMap_.end() || found->second >= entries_.size()) return E_FAIL;
+    FontEntry& entry = *entries_[found->second];
+    RETURN_IF_FAILED(RefreshSubsetRequest(entry));
+    font = entry.fontObject.get();
+    return S_OK;
 }
 
 HRESULT FontManager::GetFontObject(TextRecord& record, FontObject** font, std::u16string& key) {
@@ -64,13 +71,11 @@ HRESULT FontManager::GetFontObject(TextRecord& record, FontObject** font, std::u
     LONG resolvedStyle = 0;
     const HRESULT chosen =
         resolver.Resolve(record.face.c_str(), record.style, record.size, record.text, &resolvedFace, &resolvedStyle);
-    BstrHolder keyText;
-    HRESULT hr = SUCCEEDED(chosen) ? MakeFontKey(resolvedFace.Get(), resolvedStyle, &keyText)
-                                   : MakeFontKey(record.face.c_str(), record.style, &keyText);
-    RETURN_IF_FAILED(hr);
-    key = keyText.Text();
+    key = SUCCEEDED(chosen) ? FontKeyText(resolvedFace.Get(), resolvedStyle)
+                            : FontKeyText(record.face.c_str(), record.style);
+    if (key.empty()) return E_PENDING;
     known_ = HasFont(key.c_str());
-    if (known_) return FindFontObject(key.c_str(), font);
+    if (known_) return FindKnownFont(key.c_str(), *font);
     if (FAILED(chosen)) return E_PENDING;
     RETURN_IF_FAILED(resolver.CreateFontObject(madeFont_));
     *font = madeFont_.get();
@@ -85,24 +90,22 @@ void FontManager::AddUsedGlyphs(FontEntry& entry, const TextRecord& record) {
 }
 
 HRESULT FontManager::RecordFontUse(const std::u16string& key, const TextRecord& record, FontObject* font) {
-    return CallNoThrow([&] {
-        if (known_) {
-            AddUsedGlyphs(*entries_[keyMap_.at(key)], record);
-            return S_OK;
-        }
-        if (!font || font != madeFont_.get()) return E_POINTER;
-        BstrHolder face;
-        RETURN_IF_FAILED(font->GetFaceName(&face));
-        BstrHolder ownKey;
-        RETURN_IF_FAILED(MakeFontKey(face.Get(), font->StyleCode(), &ownKey));
-        auto entry = std::make_unique<FontEntry>(std::move(madeFont_));
-        const auto index = static_cast<ULONG>(entries_.size());
-        entries_.push_back(std::move(entry));
-        keyMap_[ownKey.Text()] = index;
-        keyMap_[key] = index;
-        AddUsedGlyphs(*entries_.back(), record);
+    if (known_) {
+        AddUsedGlyphs(*entries_[keyMap_.at(key)], record);
         return S_OK;
-    });
+    }
+    if (!font || font != madeFont_.get()) return E_POINTER;
+    BstrHolder face;
+    RETURN_IF_FAILED(font->GetFaceName(&face));
+    std::u16string ownKey = FontKeyText(face.Get(), font->StyleCode());
+    if (ownKey.empty()) return E_PENDING;
+    auto entry = std::make_unique<FontEntry>(std::move(madeFont_));
+    const auto index = static_cast<ULONG>(entries_.size());
+    entries_.push_back(std::move(entry));
+    keyMap_[std::move(ownKey)] = index;
+    keyMap_[key] = index;
+    AddUsedGlyphs(*entries_.back(), record);
+    return S_OK;
 }
 
 HRESULT FontManager::EmbedFont(TextRecord* record) {

@@ -40,6 +40,9 @@ public:
     FontManager(const FontManager&) = delete;
     FontManager& operator=(const FontManager&) = delete;
 
+    // EmbedFont, MakeFontKey and FindFontObject each catch what their work
+    // throws, once; the helpers under them let it pass.
+
     // Finds or makes the font of the record's face, style and size, shapes
     // its text into the record's glyphs and cluster items, records them for
     // the font's subset, and sets the record's resolved face, style and
@@ -54,12 +57,14 @@ public:
     // manager keeps it. A request without glyphs or text: E_INVALIDARG.
     HRESULT FindFontObject(const WCHAR* key, FontObject** font);
 
-    HRESULT GetFontObject(TextRecord& record, FontObject** font, std::u16string& key);
-    HRESULT RecordFontUse(const std::u16string& key, const TextRecord& record, FontObject* font);
-
     std::size_t EntryCount() const noexcept { return entries_.size(); }
 
 private:
+    HRESULT GetFontObject(TextRecord& record, FontObject** font, std::u16string& key);
+    HRESULT RecordFontUse(const std::u16string& key, const TextRecord& record, FontObject* font);
+    HRESULT FindKnownFont(const WCHAR* key, FontObject*& font);
+    // The key text of MakeFontKey; empty when it cannot be formatted.
+    static std::u16string FontKeyText(const WCHAR* face, LONG style);
     static void AddUsedGlyphs(FontEntry& entry, const TextRecord& record);
     static HRESULT RefreshSubsetRequest(FontEntry& entry);
 

@@ -14,6 +14,8 @@ namespace xps {
 
 inline constexpr const char16_t* kWatermarkCategory = u"WATERMARK";
 
+// The builder's helpers: failures of the text buffers throw (CXDException,
+// std::bad_alloc) and are caught by the builder operation they serve.
 class GlyphsElement {
 public:
     GlyphsElement(std::u16string fontUri, std::u16string text, LONG size)

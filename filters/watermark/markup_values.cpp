@@ -21,11 +21,4 @@ std::u16string EscapedAttribute(std::u16string_view value) {
     return escaped.Text();
 }
 
-void AppendEscapedAttribute(std::u16string& out, std::u16string_view value) {
-    if (value.find_first_of(u"&<>\"'\t\n\r") == std::u16string_view::npos)
-        out.append(value);
-    else
-        out += EscapedAttribute(value);
-}
-
 }  // namespace xps

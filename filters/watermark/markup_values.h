@@ -11,8 +11,5 @@ std::u16string MarkupNumber(double value);
 // XML-escaped for an attribute value (the five entities, TAB/LF/CR as
 // character references); throws CXDException on failure.
 std::u16string EscapedAttribute(std::u16string_view value);
-// The same escaping appended to out; a value without those characters is
-// copied as it is.
-void AppendEscapedAttribute(std::u16string& out, std::u16string_view value);
 
 }  // namespace xps

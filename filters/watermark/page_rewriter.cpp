@@ -1,10 +1,10 @@
 #include "filters/watermark/page_rewriter.h"
 
-#include <algorithm>
+#include <vector>
 
-#include "filters/watermark/markup_values.h"
-#include "framework/part_stream_adapters.h"
+#include "framework/heap_text.h"
 #include "framework/return_if_failed.h"
+#include "framework/sax_markup_parse.h"
 #include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
 
@@ -12,26 +12,9 @@ namespace xps {
 
 namespace {
 
-constexpr std::u16string_view kXmlDeclaration = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-
-std::u16string_view View(const WCHAR* text, int count) {
-    if (!text || count <= 0) return {};
-    return {text, static_cast<size_t>(count)};
-}
-
 // Namespace and local name, whatever prefix the page uses.
-bool IsFixedPage(const WCHAR* uri, int uriLength, const WCHAR* localName, int localLength) {
-    return View(uri, uriLength) == kXpsNamespace && View(localName, localLength) == u"FixedPage";
-}
-
-bool IsNamespaceDeclaration(std::u16string_view name) { return name == u"xmlns" || name.starts_with(u"xmlns:"); }
-
-void AppendAttribute(std::u16string& tag, std::u16string_view name, std::u16string_view value) {
-    tag += u' ';
-    tag.append(name);
-    tag += u"=\"";
-    AppendEscapedAttribute(tag, value);
-    tag += u'"';
+bool IsFixedPage(const WCHAR* uri, int uriLength, const WCHAR* localName, int localLength) noexcept {
+    return SaxText(uri, uriLength) == kXpsNamespace && SaxText(localName, localLength) == u"FixedPage";
 }
 
 // Markup gathered before it goes to the writer's buffer: one conversion for
@@ -45,50 +28,40 @@ PageRewriter* PageRewriter::Create(IPrintWriteStream* writeStream, MarkupBuilder
     return new PageRewriter(writeStream, builder);
 }
 
-HRESULT PageRewriter::startDocument() {
-    if (!writeStream_) return E_FAIL;
-    return CallNoThrow([&] {
-        gathered_.reserve(kGatheredMarkup);
-        gathered_.assign(kXmlDeclaration);
-        return S_OK;
-    });
+PageRewriter::PageRewriter(IPrintWriteStream* writeStream, MarkupBuilder* builder)
+    : writeStream_(writeStream), builder_(builder) {
+    gathered_.reserve(kGatheredMarkup);
 }
 
 HRESULT PageRewriter::endDocument() {
-    RETURN_IF_FAILED(Flush());
-    return MarkupWriter::endDocument();
-}
-
-HRESULT PageRewriter::startPrefixMapping(const WCHAR* pwchPrefix, int cchPrefix, const WCHAR* pwchUri, int cchUri) {
-    return CallNoThrow([&] {
-        pendingDeclarations_.emplace_back(View(pwchPrefix, cchPrefix), View(pwchUri, cchUri));
-        return S_OK;
-    });
+    RETURN_IF_FAILED(CallNoThrow([&] { return Flush(); }));
+    return MarkupRewriter::endDocument();
 }
 
 HRESULT PageRewriter::startElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri, const WCHAR* pwchLocalName,
                                    int cchLocalName, const WCHAR* pwchQName, int cchQName,
                                    ISAXAttributes* pAttributes) {
-    const bool fixedPage = IsFixedPage(pwchNamespaceUri, cchNamespaceUri, pwchLocalName, cchLocalName);
-    return CallNoThrow([&] { return StartElement(fixedPage, View(pwchQName, cchQName), pAttributes); });
+    fixedPage_ = IsFixedPage(pwchNamespaceUri, cchNamespaceUri, pwchLocalName, cchLocalName);
+    return MarkupRewriter::startElement(pwchNamespaceUri, cchNamespaceUri, pwchLocalName, cchLocalName, pwchQName,
+                                        cchQName, pAttributes);
 }
 
 HRESULT PageRewriter::endElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri, const WCHAR* pwchLocalName,
                                  int cchLocalName, const WCHAR* pwchQName, int cchQName) {
-    const bool fixedPage = IsFixedPage(pwchNamespaceUri, cchNamespaceUri, pwchLocalName, cchLocalName);
-    return CallNoThrow([&] { return EndElement(fixedPage, View(pwchQName, cchQName)); });
+    fixedPage_ = IsFixedPage(pwchNamespaceUri, cchNamespaceUri, pwchLocalName, cchLocalName);
+    return MarkupRewriter::endElement(pwchNamespaceUri, cchNamespaceUri, pwchLocalName, cchLocalName, pwchQName,
+                                      cchQName);
 }
 
-HRESULT PageRewriter::StartElement(bool fixedPage, std::u16string_view name, ISAXAttributes* attributes) {
+HRESULT PageRewriter::StartElement(std::u16string_view name, ISAXAttributes* attributes) {
     std::u16string& tag = gathered_;
     if (startTagOpen_) tag += u">";
     tag += u"<";
     tag.append(name);
-    lastStartTag_.assign(name);
+    elementName_.assign(name);
     startTagOpen_ = true;
 
-    std::u16string& attributeText = attributeText_;
-    attributeText.clear();
+    attributeText_.clear();
     std::vector<std::u16string> declared;
     int count = 0;
     if (attributes && FAILED(attributes->getLength(&count))) count = 0;
@@ -100,45 +73,34 @@ HRESULT PageRewriter::StartElement(bool fixedPage, std::u16string_view name, ISA
         // An attribute that cannot be read is left out.
         if (FAILED(attributes->getQName(i, &qName, &qNameLength)) || !qName || qNameLength <= 0) continue;
         if (FAILED(attributes->getValue(i, &value, &valueLength)) || valueLength < 0) continue;
-        const std::u16string_view attributeName = View(qName, qNameLength);
+        const std::u16string_view attributeName = SaxText(qName, qNameLength);
         if (IsNamespaceDeclaration(attributeName)) declared.emplace_back(attributeName);
-        AppendAttribute(attributeText, attributeName, View(value, valueLength));
+        AppendAttribute(attributeText_, attributeName, SaxText(value, valueLength));
     }
-    for (const auto& [prefix, uri] : pendingDeclarations_) {
-        const std::u16string declaration = prefix.empty() ? u"xmlns" : u"xmlns:" + prefix;
-        if (std::find(declared.begin(), declared.end(), declaration) != declared.end()) continue;
-        AppendAttribute(tag, declaration, uri);
-        declared.push_back(declaration);
-    }
-    pendingDeclarations_.clear();
-    tag += attributeText;
-    if (fixedPage) {
+    AppendPendingDeclarations(tag, declared);
+    tag += attributeText_;
+    if (fixedPage_) {
         tag += u">";
         startTagOpen_ = false;
     }
     return Gathered();
 }
 
-HRESULT PageRewriter::EndElement(bool fixedPage, std::u16string_view name) {
-    std::u16string& markup = gathered_;
-    if (fixedPage) {
+HRESULT PageRewriter::EndElement(std::u16string_view name) {
+    if (fixedPage_) {
         if (!builder_) return E_PENDING;
         RETURN_IF_FAILED(builder_->BuildPageMarkup());
         BstrHolder watermark;
         RETURN_IF_FAILED(builder_->GetMarkupXml(&watermark));
-        if (startTagOpen_) markup += u">";
+        if (startTagOpen_) gathered_ += u">";
         startTagOpen_ = false;
-        markup.append(watermark.View());
+        gathered_.append(watermark.View());
     }
-    if (startTagOpen_ && name == lastStartTag_) {
-        markup += u"/>";
-    } else {
-        if (startTagOpen_) markup += u">";
-        markup += u"</";
-        markup.append(name);
-        markup += u">";
-    }
-    startTagOpen_ = false;
+    return CloseElement(name);
+}
+
+HRESULT PageRewriter::Write(std::u16string_view markup) {
+    gathered_.append(markup);
     return Gathered();
 }
 
@@ -146,13 +108,10 @@ HRESULT PageRewriter::Gathered() { return gathered_.size() < kGatheredMarkup ? S
 
 HRESULT PageRewriter::Flush() {
     if (gathered_.empty()) return S_OK;
-    if (!writeStream_) return E_FAIL;
-    return CallNoThrow([&] {
-        ScopedHeapText text;
-        AssignText(text.Get(), gathered_.c_str());
-        gathered_.clear();
-        return WriteMarkup(&text.Get(), writeStream_);
-    });
+    ScopedHeapText text;
+    AssignText(text.Get(), gathered_.c_str());
+    gathered_.clear();
+    return WriteMarkup(&text.Get(), writeStream_);
 }
 
 HRESULT RewritePageWithWatermark(IFixedPage* page, MarkupBuilder* builder, bool& started) noexcept {
@@ -163,22 +122,13 @@ HRESULT RewritePageWithWatermark(IFixedPage* page, MarkupBuilder* builder, bool&
     if (!writeStream) return E_FAIL;
     // From here on the page's content is being replaced.
     started = true;
-    HRESULT hr = CallNoThrow([&] {
+    const HRESULT hr = CallNoThrow([&] {
         CComPtr<PageRewriter> rewriter;
         rewriter.Attach(PageRewriter::Create(writeStream, builder));
-        CComPtr<ISAXXMLReader> reader;
-        RETURN_IF_FAILED(reader.CoCreateInstance(CLSID_SAXXMLReader60, nullptr, CLSCTX_ALL));
-        RETURN_IF_FAILED(reader->putContentHandler(rewriter));
         CComPtr<IPrintReadStream> readStream;
         RETURN_IF_FAILED(page->GetStream(&readStream));
         if (!readStream) return E_FAIL;
-        CComPtr<ISequentialStream> input;
-        RETURN_IF_FAILED(CreateSequentialStreamAdapter(readStream, &input));
-        VARIANT markup;
-        VariantInit(&markup);
-        markup.vt = VT_UNKNOWN;
-        markup.punkVal = input.Get();  // not owned: the holder keeps it
-        return reader->parse(markup);
+        return ParseStreamWithHandler(rewriter, readStream);
     });
     writeStream->Close();
     return hr;

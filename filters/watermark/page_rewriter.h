@@ -5,24 +5,22 @@
 #pragma once
 
 #include <string>
-#include <utility>
-#include <vector>
+#include <string_view>
 
 #include "filters/watermark/watermark_builder.h"
-#include "framework/markup_writer.h"
+#include "framework/markup_rewriter.h"
 
 namespace xps {
 
-class PageRewriter final : public MarkupWriter {
+class PageRewriter final : public MarkupRewriter {
 public:
     // No stream or builder: throws CXDException(E_POINTER).
     static PageRewriter* Create(IPrintWriteStream* writeStream, MarkupBuilder* builder);
 
-    HRESULT startDocument() override;
     // Writes what is gathered, then what the writer buffered.
     HRESULT endDocument() override;
-    HRESULT startPrefixMapping(const WCHAR* pwchPrefix, int cchPrefix, const WCHAR* pwchUri,
-                               int cchUri) override;
+    // The FixedPage is known by namespace and local name, whatever prefix the
+    // page gives it: both note it, then go on as every rewriter does.
     HRESULT startElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri,
                          const WCHAR* pwchLocalName, int cchLocalName, const WCHAR* pwchQName,
                          int cchQName, ISAXAttributes* pAttributes) override;
@@ -31,27 +29,24 @@ public:
                        int cchQName) override;
 
 private:
-    PageRewriter(IPrintWriteStream* writeStream, MarkupBuilder* builder)
-        : writeStream_(writeStream), builder_(builder) {}
+    PageRewriter(IPrintWriteStream* writeStream, MarkupBuilder* builder);
     ~PageRewriter() override = default;
 
-    HRESULT StartElement(bool fixedPage, std::u16string_view name, ISAXAttributes* attributes);
-    HRESULT EndElement(bool fixedPage, std::u16string_view name);
-    // Flushes the gathered markup once there is enough of it.
+    HRESULT StartElement(std::u16string_view name, ISAXAttributes* attributes) override;
+    HRESULT EndElement(std::u16string_view name) override;
+    // Gathers markup and flushes it once there is enough of it.
+    HRESULT Write(std::u16string_view markup) override;
     HRESULT Gathered();
     HRESULT Flush();
 
     CComPtr<IPrintWriteStream> writeStream_;
     MarkupBuilder* builder_;  // not owned
-    std::u16string lastStartTag_;
-    bool startTagOpen_ = false;
+    // The element being started or ended is the page's FixedPage.
+    bool fixedPage_ = false;
     // Markup written since the last flush, and the attributes of the tag
     // being written.
     std::u16string gathered_;
     std::u16string attributeText_;
-    // Declarations announced for the next start tag; written there unless the
-    // reader also reports them among its attributes.
-    std::vector<std::pair<std::u16string, std::u16string>> pendingDeclarations_;
 };
 
 // Rewrites the page's markup into a new write stream with the builder's

@@ -27,10 +27,8 @@ HRESULT NewResourceDictionaryPartName(const WCHAR* prefix, std::u16string& name)
     BstrHolder unique;
     RETURN_IF_FAILED(MakeUniquePartName(prefix, kPartKindResourceDictionary, &unique));
     if (unique.IsEmpty()) return E_FAIL;
-    return CallNoThrow([&] {
-        name = u"/" + unique.Text();
-        return S_OK;
-    });
+    name = u"/" + unique.Text();
+    return S_OK;
 }
 
 HRESULT ResourceDictionarySource::WritePart(IUnknown* part, IPrintWriteStream* stream) {
@@ -38,6 +36,7 @@ HRESULT ResourceDictionarySource::WritePart(IUnknown* part, IPrintWriteStream* s
     RETURN_IF_FAILED(builder_->BuildResourceDictionaryMarkup());
     BstrHolder xml;
     RETURN_IF_FAILED(builder_->GetMarkupXml(&xml));
+    // The part writer calls this: what the text buffer throws ends here.
     return CallNoThrow([&] {
         ScopedHeapText text;
         AssignText(text.Get(), xml.Get() ? xml.Get() : u"");

@@ -11,7 +11,8 @@ namespace xps {
 class MarkupBuilder;
 
 // "/ZR<prefix>_RD_<time>_<tick>_<counter>.xml": the part is created and
-// referenced under this one absolute name. Empty prefix: E_INVALIDARG.
+// referenced under this one absolute name. Empty prefix: E_INVALIDARG; a
+// failed allocation throws.
 HRESULT NewResourceDictionaryPartName(const WCHAR* prefix, std::u16string& name);
 
 class ResourceDictionarySource final : public PartSource {

@@ -1,7 +1,6 @@
 #include "filters/watermark/text_registry.h"
 
 #include "framework/return_if_failed.h"
-#include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
 
 namespace xps {
@@ -16,18 +15,14 @@ HRESULT TextRegistry::AddTextRecord(const std::u16string& category, const std::u
     if (category.empty() || text.empty() || face.empty()) return E_INVALIDARG;
     if (HasTextRecord(category)) return S_OK;
     if (!services_) return E_FAIL;
-    try {
-        TextRecord record;
-        record.text = text;
-        record.face = face;
-        record.size = size;
-        record.style = record.requestedStyle = style;
-        RETURN_IF_FAILED(services_->EmbedFont(&record));
-        records_.emplace(category, std::move(record));
-        return S_OK;
-    } catch (...) {
-        return E_FAIL;
-    }
+    TextRecord record;
+    record.text = text;
+    record.face = face;
+    record.size = size;
+    record.style = record.requestedStyle = style;
+    RETURN_IF_FAILED(services_->EmbedFont(&record));
+    records_.emplace(category, std::move(record));
+    return S_OK;
 }
 
 bool TextRegistry::HasTextRecord(const std::u16string& category) const noexcept { return Find(category) != nullptr; }
@@ -49,19 +44,15 @@ HRESULT TextRegistry::GetSimulateStyle(const std::u16string& category, BYTE& sim
 HRESULT TextRegistry::CopyGlyphIndices(const std::u16string& category, std::vector<USHORT>& glyphs) const {
     const TextRecord* record = Find(category);
     if (!record) return E_FAIL;
-    return CallNoThrow([&] {
-        glyphs = record->glyphIndices;
-        return S_OK;
-    });
+    glyphs = record->glyphIndices;
+    return S_OK;
 }
 
 HRESULT TextRegistry::CopyClusterItems(const std::u16string& category, std::vector<ClusterItem>& items) const {
     const TextRecord* record = Find(category);
     if (!record) return E_FAIL;
-    return CallNoThrow([&] {
-        items = record->clusterItems;
-        return S_OK;
-    });
+    items = record->clusterItems;
+    return S_OK;
 }
 
 HRESULT TextRegistry::GetTextFont(const std::u16string& category, WatermarkFont** font) {

@@ -10,6 +10,8 @@
 
 namespace xps {
 
+// Copying texts and glyphs throws on allocation failure; the builder
+// operation it serves catches that.
 class TextRegistry {
 public:
     // services may be null: every registration then fails. They are the job's

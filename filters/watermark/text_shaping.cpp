@@ -4,7 +4,6 @@
 #include <numbers>
 
 #include "framework/return_if_failed.h"
-#include "framework/xd_exception.h"
 #include "win/gdiplustext.h"
 
 namespace xps {
@@ -52,12 +51,8 @@ HRESULT ShapeItem(TextShaper& shaper, HDC deviceContext, ShapedRun& run) {
         wanted += static_cast<std::size_t>(run.characterCount) * 3 / 2;
         const std::size_t used = static_cast<std::size_t>(shaper.glyphsUsed);
         if (used + wanted >= shaper.glyphs.size()) {
-            try {
-                shaper.glyphs.resize(shaper.glyphs.size() + wanted);
-                shaper.visualAttributes.resize(shaper.glyphs.size());
-            } catch (const std::bad_alloc&) {
-                return E_OUTOFMEMORY;
-            }
+            shaper.glyphs.resize(shaper.glyphs.size() + wanted);
+            shaper.visualAttributes.resize(shaper.glyphs.size());
         }
         ScriptFreeCache(&shaper.cache);
         int count = 0;
@@ -143,32 +138,30 @@ HRESULT ShapeText(TextShaper& shaper, HDC deviceContext, const std::u16string& t
     if (!deviceContext) return E_HANDLE;
     if (text.empty()) return E_INVALIDARG;
     shaper.Clear();
-    return CallNoThrow([&] {
-        shaper.vertical = vertical;
-        shaper.text = text;
-        RETURN_IF_FAILED(ItemizeText(shaper));
-        RETURN_IF_FAILED(MergeSimpleItems(shaper));
+    shaper.vertical = vertical;
+    shaper.text = text;
+    RETURN_IF_FAILED(ItemizeText(shaper));
+    RETURN_IF_FAILED(MergeSimpleItems(shaper));
 
-        const auto count = static_cast<std::size_t>(shaper.itemCount);
-        shaper.runs.resize(count);
-        std::vector<BYTE> levels(count);
-        for (std::size_t i = 0; i < count; ++i) {
-            shaper.runs[i].item = &shaper.items[i];
-            shaper.runs[i].firstCharacter = shaper.items[i].iCharPos;
-            shaper.runs[i].characterCount = shaper.items[i + 1].iCharPos - shaper.items[i].iCharPos;
-            levels[i] = static_cast<BYTE>(shaper.items[i].a.s.uBidiLevel);
-        }
-        shaper.visualOrder.resize(count);
-        RETURN_IF_FAILED(ScriptLayout(static_cast<int>(count), levels.data(), shaper.visualOrder.data(), nullptr));
+    const auto count = static_cast<std::size_t>(shaper.itemCount);
+    shaper.runs.resize(count);
+    std::vector<BYTE> levels(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        shaper.runs[i].item = &shaper.items[i];
+        shaper.runs[i].firstCharacter = shaper.items[i].iCharPos;
+        shaper.runs[i].characterCount = shaper.items[i + 1].iCharPos - shaper.items[i].iCharPos;
+        levels[i] = static_cast<BYTE>(shaper.items[i].a.s.uBidiLevel);
+    }
+    shaper.visualOrder.resize(count);
+    RETURN_IF_FAILED(ScriptLayout(static_cast<int>(count), levels.data(), shaper.visualOrder.data(), nullptr));
 
-        shaper.clusterMap.assign(text.size(), 0);
-        for (int logical : shaper.visualOrder) {
-            RETURN_IF_FAILED(ShapeItem(shaper, deviceContext, shaper.runs[static_cast<std::size_t>(logical)]));
-        }
-        RETURN_IF_FAILED(CountMissingGlyphs(shaper, deviceContext));
-        shaper.done = true;
-        return S_OK;
-    });
+    shaper.clusterMap.assign(text.size(), 0);
+    for (int logical : shaper.visualOrder) {
+        RETURN_IF_FAILED(ShapeItem(shaper, deviceContext, shaper.runs[static_cast<std::size_t>(logical)]));
+    }
+    RETURN_IF_FAILED(CountMissingGlyphs(shaper, deviceContext));
+    shaper.done = true;
+    return S_OK;
 }
 
 HRESULT GetTextGlyphs(FontObject* font, const std::u16string& text, std::vector<USHORT>& glyphs,
@@ -178,11 +171,9 @@ HRESULT GetTextGlyphs(FontObject* font, const std::u16string& text, std::vector<
     TextShaper shaper;
     RETURN_IF_FAILED(ShapeText(shaper, font->DeviceContext(), text, vertical));
     if (!shaper.done) return E_PENDING;
-    return CallNoThrow([&] {
-        glyphs.assign(shaper.glyphs.begin(), shaper.glyphs.begin() + shaper.glyphsUsed);
-        clusterItems = shaper.clusterItems;
-        return S_OK;
-    });
+    glyphs.assign(shaper.glyphs.begin(), shaper.glyphs.begin() + shaper.glyphsUsed);
+    clusterItems = shaper.clusterItems;
+    return S_OK;
 }
 
 namespace {
@@ -282,42 +273,40 @@ HRESULT MeasureGlyphRun(FontObject* font, const std::u16string& text, const USHO
     if (!extent) return E_POINTER;
     if (!font) return E_POINTER;
     if (text.empty()) return E_INVALIDARG;
-    return CallNoThrow([&] {
-        RETURN_IF_FAILED(font->SelectFaceStyle(font->FaceName().c_str(), font->StyleCode(), points));
-        double width = 0;
-        double height = 0;
-        RETURN_IF_FAILED(MeasureStringExtent(*font, text, width, height));
-        TEXTMETRICW metrics{};
-        if (!GetTextMetricsW(font->DeviceContext(), &metrics)) return LastErrorResult();
-        const int dpiX = GetDeviceCaps(font->DeviceContext(), LOGPIXELSX);
-        const int dpiY = GetDeviceCaps(font->DeviceContext(), LOGPIXELSY);
-        if (dpiX <= 0 || dpiY <= 0) return LastErrorResult();
+    RETURN_IF_FAILED(font->SelectFaceStyle(font->FaceName().c_str(), font->StyleCode(), points));
+    double width = 0;
+    double height = 0;
+    RETURN_IF_FAILED(MeasureStringExtent(*font, text, width, height));
+    TEXTMETRICW metrics{};
+    if (!GetTextMetricsW(font->DeviceContext(), &metrics)) return LastErrorResult();
+    const int dpiX = GetDeviceCaps(font->DeviceContext(), LOGPIXELSX);
+    const int dpiY = GetDeviceCaps(font->DeviceContext(), LOGPIXELSY);
+    if (dpiX <= 0 || dpiY <= 0) return LastErrorResult();
 
-        extent[0] = width * 96.0 / dpiX;
-        extent[1] = (fullHeight ? height : height - metrics.tmDescent) * 96.0 / dpiY;
-        double offset[2] = {0, 0};
-        if (style == font->StyleCode()) {
-            if (glyphs && glyphCount > 0) {
-                ABC first{};
-                ABC last{};
-                if (!GetCharABCWidthsI(font->DeviceContext(), 0, 1, glyphs, &first) ||
-                    !GetCharABCWidthsI(font->DeviceContext(), 0, 1, glyphs + glyphCount - 1, &last))
-                    return LastErrorResult();
-                if (first.abcA < 0) {
-                    offset[0] = -first.abcA * 96.0 / dpiX;
-                    extent[0] += offset[0];
-                }
-                if (last.abcC < 0) extent[0] += -last.abcC * 96.0 / dpiX;
+    extent[0] = width * 96.0 / dpiX;
+    extent[1] = (fullHeight ? height : height - metrics.tmDescent) * 96.0 / dpiY;
+    double offset[2] = {0, 0};
+    if (style == font->StyleCode()) {
+        if (glyphs && glyphCount > 0) {
+            ABC first{};
+            ABC last{};
+            if (!GetCharABCWidthsI(font->DeviceContext(), 0, 1, glyphs, &first) ||
+                !GetCharABCWidthsI(font->DeviceContext(), 0, 1, glyphs + glyphCount - 1, &last))
+                return LastErrorResult();
+            if (first.abcA < 0) {
+                offset[0] = -first.abcA * 96.0 / dpiX;
+                extent[0] += offset[0];
             }
-        } else {
-            RETURN_IF_FAILED(AddSimulatedStyle(*font, style, glyphCount, dpiY, extent));
+            if (last.abcC < 0) extent[0] += -last.abcC * 96.0 / dpiX;
         }
-        if (overhang) {
-            overhang[0] = offset[0];
-            overhang[1] = offset[1];
-        }
-        return S_OK;
-    });
+    } else {
+        RETURN_IF_FAILED(AddSimulatedStyle(*font, style, glyphCount, dpiY, extent));
+    }
+    if (overhang) {
+        overhang[0] = offset[0];
+        overhang[1] = offset[1];
+    }
+    return S_OK;
 }
 
 }  // namespace xps

@@ -47,6 +47,9 @@ public:
     SCRIPT_STATE state{};
 };
 
+// Helpers of the font services: a failed allocation throws std::bad_alloc
+// to the services operation that called them, which catches it.
+
 // Fills the shaper. No context: E_HANDLE; an empty text: E_INVALIDARG.
 HRESULT ShapeText(TextShaper& shaper, HDC deviceContext, const std::u16string& text, LONG vertical);
 

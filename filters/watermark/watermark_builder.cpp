@@ -46,22 +46,16 @@ HRESULT MarkupBuilder::GetMarkupXml(BSTR* xml) {
     if (!root_) return E_PENDING;
     // A builder that serves several pages hands each the same text.
     if (!xmlKnown_) {
-        BstrHolder text;
-        RETURN_IF_FAILED(root_->get_xml(&text));
-        const HRESULT kept = CallNoThrow([&] {
-            xml_ = text.Text();
-            return S_OK;
-        });
-        RETURN_IF_FAILED(kept);
+        RETURN_IF_FAILED(root_->get_xml(&xml_));
         xmlKnown_ = true;
     }
-    *xml = AllocBstr(xml_);
+    *xml = AllocBstr(xml_.View());
     return *xml ? S_OK : E_OUTOFMEMORY;
 }
 
 HRESULT MarkupBuilder::LoadMarkup(const std::u16string& markup) {
     if (!document_) return E_PENDING;
-    if (root_ && markup == loaded_) return S_OK;
+    if (root_ && markup == loaded_.View()) return S_OK;
     BstrHolder text(markup);
     if (text.IsNull()) return E_OUTOFMEMORY;
     VARIANT_BOOL loaded = VARIANT_FALSE;
@@ -72,10 +66,8 @@ HRESULT MarkupBuilder::LoadMarkup(const std::u16string& markup) {
     if (!root) return E_FAIL;
     root_ = root;
     xmlKnown_ = false;
-    return CallNoThrow([&] {
-        loaded_ = markup;
-        return S_OK;
-    });
+    loaded_ = std::move(text);
+    return S_OK;
 }
 
 WatermarkBuilder::WatermarkBuilder(const WCHAR* prefix, const WatermarkParameters& parameters,
@@ -92,15 +84,13 @@ WatermarkBuilder::WatermarkBuilder(const WCHAR* prefix, const WatermarkParameter
 HRESULT WatermarkBuilder::ColorValue(std::u16string& color) const {
     const WatermarkSettings& settings = parameters_.settings;
     if (settings.enabled != 1) return kNotSupported;
-    return CallNoThrow([&] {
-        if (settings.colorSource == 0) {
-            color = settings.color;
-        } else {
-            const LONG grey = 255 - static_cast<LONG>(settings.density / 100.0 * 255);
-            color = Format(u"#%02X%02X%02X", grey, grey, grey);
-        }
-        return S_OK;
-    });
+    if (settings.colorSource == 0) {
+        color = settings.color;
+    } else {
+        const LONG grey = 255 - static_cast<LONG>(settings.density / 100.0 * 255);
+        color = Format(u"#%02X%02X%02X", grey, grey, grey);
+    }
+    return S_OK;
 }
 
 HRESULT WatermarkBuilder::BuildWatermarkCacheKey(std::u16string& key) const {
@@ -109,15 +99,13 @@ HRESULT WatermarkBuilder::BuildWatermarkCacheKey(std::u16string& key) const {
     const WatermarkSettings& s = parameters_.settings;
     const PaperInfo& paper = parameters_.paper;
     const LONG dpi = parameters_.resolutionIndex && *parameters_.resolutionIndex == kResolution1200 ? 1200 : 600;
-    return CallNoThrow([&] {
-        key = Format(u"%d_%ws_%d_%d_%d_%d_%d_%d_%ws_%d_%d_%d", s.enabled, s.text.c_str(), s.fontSize, s.density,
-                     s.positionX, s.positionY, s.transparency, s.angle, color.c_str(), s.frame, s.repeat, s.style);
-        // Everything the placement reads: a page that differs in any of these
-        // would draw the shared brush in the wrong place.
-        key += Format(u"_%d_%d_%d_%d_%d_%d_%d_%d", paper.widthDot, paper.heightDot, paper.printableWidthDot,
-                      paper.printableHeightDot, paper.marginDotX, paper.marginDotY, parameters_.orientation, dpi);
-        return S_OK;
-    });
+    key = Format(u"%d_%ws_%d_%d_%d_%d_%d_%d_%ws_%d_%d_%d", s.enabled, s.text.c_str(), s.fontSize, s.density,
+                 s.positionX, s.positionY, s.transparency, s.angle, color.c_str(), s.frame, s.repeat, s.style);
+    // Everything the placement reads: a page that differs in any of these
+    // would draw the shared brush in the wrong place.
+    key += Format(u"_%d_%d_%d_%d_%d_%d_%d_%d", paper.widthDot, paper.heightDot, paper.printableWidthDot,
+                  paper.printableHeightDot, paper.marginDotX, paper.marginDotY, parameters_.orientation, dpi);
+    return S_OK;
 }
 
 HRESULT WatermarkBuilder::MeasureText(TextExtent& extent) {
@@ -137,76 +125,72 @@ HRESULT WatermarkBuilder::BuildFrameMarkup(const WatermarkGeometry& geometry, st
     if (frame != kWatermarkFrameCircle && frame != kWatermarkFrameSquare) return S_OK;
     std::u16string color;
     RETURN_IF_FAILED(ColorValue(color));
-    return CallNoThrow([&]() -> HRESULT {
-        const std::u16string stroke = EscapedAttribute(color);
-        const std::u16string thickness = MarkupNumber(geometry.StrokeThickness());
-        if (frame == kWatermarkFrameCircle) {
-            WatermarkPoint start, farPoint, radii;
-            RETURN_IF_FAILED(geometry.CircleFrame(start, farPoint, radii));
-            const std::u16string sx = MarkupNumber(start.x), sy = MarkupNumber(start.y);
-            const std::u16string rx = MarkupNumber(radii.x), ry = MarkupNumber(radii.y);
-            markup = Format(
-                u"<Path Stroke=\"%ws\" StrokeThickness=\"%ws\"><Path.Data><PathGeometry><PathFigure "
-                u"StartPoint=\"%ws,%ws\" IsClosed=\"true\"><ArcSegment Point=\"%ws,%ws\" Size=\"%ws,%ws\" "
-                u"RotationAngle=\"0\" IsLargeArc=\"true\" SweepDirection=\"Clockwise\"/><ArcSegment "
-                u"Point=\"%ws,%ws\" Size=\"%ws,%ws\" RotationAngle=\"0\" IsLargeArc=\"true\" "
-                u"SweepDirection=\"Clockwise\"/></PathFigure></PathGeometry></Path.Data></Path>",
-                stroke.c_str(), thickness.c_str(), sx.c_str(), sy.c_str(), MarkupNumber(farPoint.x).c_str(),
-                MarkupNumber(farPoint.y).c_str(), rx.c_str(), ry.c_str(), sx.c_str(), sy.c_str(), rx.c_str(),
-                ry.c_str());
-            return S_OK;
-        }
-        WatermarkRect r;
-        RETURN_IF_FAILED(geometry.SquareFrame(r));
-        const std::u16string x0 = MarkupNumber(r.x), y0 = MarkupNumber(r.y);
-        const std::u16string x1 = MarkupNumber(r.x + r.width), y1 = MarkupNumber(r.y + r.height);
+    const std::u16string stroke = EscapedAttribute(color);
+    const std::u16string thickness = MarkupNumber(geometry.StrokeThickness());
+    if (frame == kWatermarkFrameCircle) {
+        WatermarkPoint start, farPoint, radii;
+        RETURN_IF_FAILED(geometry.CircleFrame(start, farPoint, radii));
+        const std::u16string sx = MarkupNumber(start.x), sy = MarkupNumber(start.y);
+        const std::u16string rx = MarkupNumber(radii.x), ry = MarkupNumber(radii.y);
         markup = Format(
-            u"<Path Stroke=\"%ws\" StrokeThickness=\"%ws\" StrokeLineJoin=\"Round\"><Path.Data><PathGeometry>"
-            u"<PathFigure StartPoint=\"%ws,%ws\" IsClosed=\"true\"><PolyLineSegment Points=\"%ws,%ws %ws,%ws "
-            u"%ws,%ws\" /></PathFigure></PathGeometry></Path.Data></Path>",
-            stroke.c_str(), thickness.c_str(), x0.c_str(), y0.c_str(), x1.c_str(), y0.c_str(), x1.c_str(),
-            y1.c_str(), x0.c_str(), y1.c_str());
+            u"<Path Stroke=\"%ws\" StrokeThickness=\"%ws\"><Path.Data><PathGeometry><PathFigure "
+            u"StartPoint=\"%ws,%ws\" IsClosed=\"true\"><ArcSegment Point=\"%ws,%ws\" Size=\"%ws,%ws\" "
+            u"RotationAngle=\"0\" IsLargeArc=\"true\" SweepDirection=\"Clockwise\"/><ArcSegment "
+            u"Point=\"%ws,%ws\" Size=\"%ws,%ws\" RotationAngle=\"0\" IsLargeArc=\"true\" "
+            u"SweepDirection=\"Clockwise\"/></PathFigure></PathGeometry></Path.Data></Path>",
+            stroke.c_str(), thickness.c_str(), sx.c_str(), sy.c_str(), MarkupNumber(farPoint.x).c_str(),
+            MarkupNumber(farPoint.y).c_str(), rx.c_str(), ry.c_str(), sx.c_str(), sy.c_str(), rx.c_str(),
+            ry.c_str());
         return S_OK;
-    });
+    }
+    WatermarkRect r;
+    RETURN_IF_FAILED(geometry.SquareFrame(r));
+    const std::u16string x0 = MarkupNumber(r.x), y0 = MarkupNumber(r.y);
+    const std::u16string x1 = MarkupNumber(r.x + r.width), y1 = MarkupNumber(r.y + r.height);
+    markup = Format(
+        u"<Path Stroke=\"%ws\" StrokeThickness=\"%ws\" StrokeLineJoin=\"Round\"><Path.Data><PathGeometry>"
+        u"<PathFigure StartPoint=\"%ws,%ws\" IsClosed=\"true\"><PolyLineSegment Points=\"%ws,%ws %ws,%ws "
+        u"%ws,%ws\" /></PathFigure></PathGeometry></Path.Data></Path>",
+        stroke.c_str(), thickness.c_str(), x0.c_str(), y0.c_str(), x1.c_str(), y0.c_str(), x1.c_str(),
+        y1.c_str(), x0.c_str(), y1.c_str());
+    return S_OK;
 }
 
 HRESULT WatermarkBuilder::BuildVisual(const WatermarkGeometry& geometry, std::u16string& visual) {
     const WatermarkSettings& settings = parameters_.settings;
     if (settings.enabled != 1) return kNotSupported;
-    return CallNoThrow([&]() -> HRESULT {
-        const std::u16string opacity = MarkupNumber(1 - settings.transparency / 100.0);
-        WatermarkRect box, cell;
-        HRESULT hr = geometry.TextBox(box);
-        std::u16string color, glyphs, frame;
-        WatermarkPoint origin;
-        if (SUCCEEDED(hr)) hr = ColorValue(color);
-        if (SUCCEEDED(hr)) hr = geometry.GlyphsOrigin(origin);
-        if (SUCCEEDED(hr)) hr = BuildGlyphsMarkup(settings, fontPartUri_, color, origin, registry_, glyphs);
-        if (SUCCEEDED(hr)) hr = BuildFrameMarkup(geometry, frame);
-        LONG columns = 1, rows = 1;
-        if (SUCCEEDED(hr)) hr = geometry.TileCounts(columns, rows);
-        if (SUCCEEDED(hr)) hr = geometry.TileCell(cell);
-        RETURN_IF_FAILED(hr);
+    const std::u16string opacity = MarkupNumber(1 - settings.transparency / 100.0);
+    WatermarkRect box, cell;
+    HRESULT hr = geometry.TextBox(box);
+    std::u16string color, glyphs, frame;
+    WatermarkPoint origin;
+    if (SUCCEEDED(hr)) hr = ColorValue(color);
+    if (SUCCEEDED(hr)) hr = geometry.GlyphsOrigin(origin);
+    if (SUCCEEDED(hr)) hr = BuildGlyphsMarkup(settings, fontPartUri_, color, origin, registry_, glyphs);
+    if (SUCCEEDED(hr)) hr = BuildFrameMarkup(geometry, frame);
+    LONG columns = 1, rows = 1;
+    if (SUCCEEDED(hr)) hr = geometry.TileCounts(columns, rows);
+    if (SUCCEEDED(hr)) hr = geometry.TileCell(cell);
+    RETURN_IF_FAILED(hr);
 
-        const double theta = geometry.Rotation();
-        if (settings.repeat != 1) {
-            const std::u16string transform = WatermarkGeometry::CanvasTransform({0, 0}, theta);
-            visual = Format(u"<Canvas Opacity=\"%ws\" %ws>%ws%ws</Canvas>", opacity.c_str(), transform.c_str(),
-                            glyphs.c_str(), frame.c_str());
-            return S_OK;
-        }
-        std::u16string tiles = Format(u"<Canvas Opacity=\"%ws\">", opacity.c_str());
-        for (LONG i = 0; i < rows; ++i) {
-            for (LONG j = 0; j < columns; ++j) {
-                const std::u16string transform =
-                    WatermarkGeometry::CanvasTransform({j * cell.width, i * cell.height}, theta);
-                tiles += Format(u"<Canvas %ws>%ws%ws</Canvas>", transform.c_str(), glyphs.c_str(), frame.c_str());
-            }
-        }
-        tiles += u"</Canvas>";
-        visual = std::move(tiles);
+    const double theta = geometry.Rotation();
+    if (settings.repeat != 1) {
+        const std::u16string transform = WatermarkGeometry::CanvasTransform({0, 0}, theta);
+        visual = Format(u"<Canvas Opacity=\"%ws\" %ws>%ws%ws</Canvas>", opacity.c_str(), transform.c_str(),
+                        glyphs.c_str(), frame.c_str());
         return S_OK;
-    });
+    }
+    std::u16string tiles = Format(u"<Canvas Opacity=\"%ws\">", opacity.c_str());
+    for (LONG i = 0; i < rows; ++i) {
+        for (LONG j = 0; j < columns; ++j) {
+            const std::u16string transform =
+                WatermarkGeometry::CanvasTransform({j * cell.width, i * cell.height}, theta);
+            tiles += Format(u"<Canvas %ws>%ws%ws</Canvas>", transform.c_str(), glyphs.c_str(), frame.c_str());
+        }
+    }
+    tiles += u"</Canvas>";
+    visual = std::move(tiles);
+    return S_OK;
 }
 
 bool WatermarkBuilder::DrawsInThePage() const {
@@ -222,29 +206,27 @@ HRESULT WatermarkBuilder::BuildBrush(bool keyed, std::u16string& brush) {
     WatermarkRect viewbox;
     WatermarkPoint offset;
     RETURN_IF_FAILED(geometry.BrushPlacement(viewbox, offset));
-    return CallNoThrow([&] {
-        const std::u16string viewboxText = MarkupNumber(viewbox.x) + u"," + MarkupNumber(viewbox.y) + u"," +
-                                           MarkupNumber(viewbox.width) + u"," + MarkupNumber(viewbox.height);
-        const bool repeated = parameters_.settings.repeat == 1;
-        const std::u16string viewportText = MarkupNumber(repeated ? 0 : offset.x) + u"," +
-                                            MarkupNumber(repeated ? 0 : offset.y) + u"," +
-                                            MarkupNumber(viewbox.width) + u"," + MarkupNumber(viewbox.height);
-        const std::u16string key = keyed ? Format(u"x:Key=\"%ws\" ", kWatermarkBrushKey) : std::u16string();
-        brush = Format(u"<VisualBrush %wsTileMode=\"%ws\" Viewbox=\"%ws\" ViewboxUnits=\"Absolute\" "
-                       u"Viewport=\"%ws\" ViewportUnits=\"Absolute\"><VisualBrush.Visual>%ws</VisualBrush.Visual>"
-                       u"</VisualBrush>",
-                       key.c_str(), u"None", viewboxText.c_str(), viewportText.c_str(), visual.c_str());
-        return S_OK;
-    });
+    const std::u16string viewboxText = MarkupNumber(viewbox.x) + u"," + MarkupNumber(viewbox.y) + u"," +
+                                       MarkupNumber(viewbox.width) + u"," + MarkupNumber(viewbox.height);
+    const bool repeated = parameters_.settings.repeat == 1;
+    const std::u16string viewportText = MarkupNumber(repeated ? 0 : offset.x) + u"," +
+                                        MarkupNumber(repeated ? 0 : offset.y) + u"," +
+                                        MarkupNumber(viewbox.width) + u"," + MarkupNumber(viewbox.height);
+    const std::u16string key = keyed ? Format(u"x:Key=\"%ws\" ", kWatermarkBrushKey) : std::u16string();
+    brush = Format(u"<VisualBrush %wsTileMode=\"%ws\" Viewbox=\"%ws\" ViewboxUnits=\"Absolute\" "
+                   u"Viewport=\"%ws\" ViewportUnits=\"Absolute\"><VisualBrush.Visual>%ws</VisualBrush.Visual>"
+                   u"</VisualBrush>",
+                   key.c_str(), u"None", viewboxText.c_str(), viewportText.c_str(), visual.c_str());
+    return S_OK;
 }
 
 HRESULT WatermarkBuilder::BuildResourceDictionaryMarkup() {
     if (!document_) return E_PENDING;
-    double width = 0, height = 0;
-    RETURN_IF_FAILED(WatermarkGeometry(parameters_, TextExtent{}).PageSize(width, height));
-    std::u16string brush;
-    RETURN_IF_FAILED(BuildBrush(true, brush));
-    return CallNoThrow([&] {
+    return CallNoThrow([&]() -> HRESULT {
+        double width = 0, height = 0;
+        RETURN_IF_FAILED(WatermarkGeometry(parameters_, TextExtent{}).PageSize(width, height));
+        std::u16string brush;
+        RETURN_IF_FAILED(BuildBrush(true, brush));
         return LoadMarkup(Format(u"<ResourceDictionary xmlns=\"%ws\" "
                                  u"xmlns:x=\"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key\">"
                                  u"%ws</ResourceDictionary>",
@@ -254,16 +236,16 @@ HRESULT WatermarkBuilder::BuildResourceDictionaryMarkup() {
 
 HRESULT WatermarkBuilder::BuildPageMarkup() {
     if (!document_) return E_PENDING;
-    double width = 0, height = 0;
-    const TextExtent noText;
-    RETURN_IF_FAILED(WatermarkGeometry(parameters_, noText).PageSize(width, height));
-    const bool inPage = DrawsInThePage();
-    if (!inPage && dictionaryUri_.empty()) return E_PENDING;
-    std::u16string brush;
-    if (inPage) {
-        RETURN_IF_FAILED(BuildBrush(false, brush));
-    }
-    return CallNoThrow([&] {
+    return CallNoThrow([&]() -> HRESULT {
+        double width = 0, height = 0;
+        const TextExtent noText;
+        RETURN_IF_FAILED(WatermarkGeometry(parameters_, noText).PageSize(width, height));
+        const bool inPage = DrawsInThePage();
+        if (!inPage && dictionaryUri_.empty()) return E_PENDING;
+        std::u16string brush;
+        if (inPage) {
+            RETURN_IF_FAILED(BuildBrush(false, brush));
+        }
         const std::u16string w = MarkupNumber(width), h = MarkupNumber(height);
         const std::u16string data = Format(u"M 0,0 L 0,%ws %ws,%ws %ws,0 z", h.c_str(), w.c_str(), h.c_str(),
                                            w.c_str());
@@ -283,21 +265,23 @@ HRESULT WatermarkBuilder::PrepareWatermarkResources(IXpsDocumentConsumer* consum
                                                     PartNameMap* partNames) {
     if (!consumer || !page || !partNames) return E_POINTER;
     fontPartUri_.clear();
-    WatermarkFont* font = nullptr;
-    RETURN_IF_FAILED(registry_.GetTextFont(kWatermarkCategory, &font));
-    PartSource* fontSource = font->FontPartSource();
-    if (!fontSource) return E_FAIL;
-    RETURN_IF_FAILED(partNames->CopyFontPart(consumer, page, fontSource));
-    BstrHolder fontKey, fontUri;
-    RETURN_IF_FAILED(fontSource->GetKey(&fontKey));
-    RETURN_IF_FAILED(partNames->GetMappedUri(fontKey.Get(), &fontUri));
-    HRESULT hr = CallNoThrow([&] {
+    BstrHolder fontUri;
+    bool fontCopied = false;
+    const HRESULT hr = CallNoThrow([&]() -> HRESULT {
+        WatermarkFont* font = nullptr;
+        RETURN_IF_FAILED(registry_.GetTextFont(kWatermarkCategory, &font));
+        PartSource* fontSource = font->FontPartSource();
+        if (!fontSource) return E_FAIL;
+        RETURN_IF_FAILED(partNames->CopyFontPart(consumer, page, fontSource));
+        BstrHolder fontKey;
+        RETURN_IF_FAILED(fontSource->GetKey(&fontKey));
+        RETURN_IF_FAILED(partNames->GetMappedUri(fontKey.Get(), &fontUri));
+        fontCopied = true;
         fontPartUri_ = fontUri.Text();
-        return S_OK;
+        return DrawsInThePage() ? S_OK : ShareResourceDictionary(font, consumer, page, partNames);
     });
-    if (SUCCEEDED(hr) && !DrawsInThePage()) hr = ShareResourceDictionary(font, consumer, page, partNames);
     // A page that gets no watermark goes on as it came, without the font.
-    if (FAILED(hr)) page->DeleteResource(fontUri.Get());
+    if (FAILED(hr) && fontCopied) page->DeleteResource(fontUri.Get());
     return hr;
 }
 
@@ -307,22 +291,16 @@ HRESULT WatermarkBuilder::ShareResourceDictionary(WatermarkFont* font, IXpsDocum
     RETURN_IF_FAILED(font->GetFaceName(&face));
     std::u16string cacheKey;
     RETURN_IF_FAILED(BuildWatermarkCacheKey(cacheKey));
-    HRESULT hr = CallNoThrow([&] {
-        std::u16string key = Format(u"%ws_%ws_%d", cacheKey.c_str(), face.Text().c_str(), font->StyleCode());
-        if (key.empty()) return E_OUTOFMEMORY;
-        dictionarySource_->SetKey(std::move(key));
-        dictionaryUri_.clear();
-        return S_OK;
-    });
-    RETURN_IF_FAILED(hr);
+    std::u16string key = Format(u"%ws_%ws_%d", cacheKey.c_str(), face.Text().c_str(), font->StyleCode());
+    if (key.empty()) return E_OUTOFMEMORY;
+    dictionarySource_->SetKey(std::move(key));
+    dictionaryUri_.clear();
     RETURN_IF_FAILED(partNames->CopyResourceDictionaryPart(consumer, page, dictionarySource_.get()));
-    BstrHolder key, uri;
-    RETURN_IF_FAILED(dictionarySource_->GetKey(&key));
-    RETURN_IF_FAILED(partNames->GetMappedUri(key.Get(), &uri));
-    return CallNoThrow([&] {
-        dictionaryUri_ = uri.Text();
-        return S_OK;
-    });
+    BstrHolder mappedKey, uri;
+    RETURN_IF_FAILED(dictionarySource_->GetKey(&mappedKey));
+    RETURN_IF_FAILED(partNames->GetMappedUri(mappedKey.Get(), &uri));
+    dictionaryUri_ = uri.Text();
+    return S_OK;
 }
 
 HRESULT MakeWatermarkBuilder(const WatermarkParameters& parameters, std::shared_ptr<WatermarkFontServices> fonts,
@@ -340,11 +318,9 @@ HRESULT ReadWatermarkSettings(const LONG* resolutionIndex, IXMLDOMDocument2* tic
                               std::unique_ptr<MarkupBuilder>& builder) {
     builder.reset();
     if (!ticket) return E_POINTER;
-    return CallNoThrow([&]() -> HRESULT {
-        WatermarkParameters parameters;
-        RETURN_IF_FAILED(ReadWatermarkParameters(ticket, resolutionIndex, parameters));
-        return MakeWatermarkBuilder(parameters, std::move(fonts), builder);
-    });
+    WatermarkParameters parameters;
+    RETURN_IF_FAILED(ReadWatermarkParameters(ticket, resolutionIndex, parameters));
+    return MakeWatermarkBuilder(parameters, std::move(fonts), builder);
 }
 
 }  // namespace xps

@@ -13,6 +13,7 @@
 #include "filters/watermark/watermark_geometry.h"
 #include "filters/watermark/watermark_settings.h"
 #include "framework/part_name_map.h"
+#include "win/bstr_holder.h"
 #include "win/msxml6.h"
 
 namespace xps {
@@ -26,6 +27,8 @@ public:
     MarkupBuilder(const MarkupBuilder&) = delete;
     MarkupBuilder& operator=(const MarkupBuilder&) = delete;
 
+    // Each operation catches what the text buffers under it throw, once, and
+    // returns its HRESULT; the helpers below them let it pass.
     virtual HRESULT BuildPageMarkup() = 0;
     virtual HRESULT BuildResourceDictionaryMarkup() = 0;
     virtual HRESULT PrepareWatermarkResources(IXpsDocumentConsumer* consumer, IFixedPage* page,
@@ -40,7 +43,7 @@ protected:
     // Throws CXDException: an empty prefix E_INVALIDARG; DOM creation failures.
     MarkupBuilder(const WCHAR* prefix, const WatermarkParameters& parameters);
     // Parses markup; its element becomes the root. Not accepted: E_FAIL. The
-    // markup the root already holds is not parsed again.
+    // markup the root already holds is not parsed again. Throws nothing.
     HRESULT LoadMarkup(const std::u16string& markup);
 
     CComPtr<IXMLDOMDocument> document_;
@@ -51,8 +54,8 @@ protected:
 
 private:
     // The root's source text and its serialised form, while they are known.
-    std::u16string loaded_;
-    std::u16string xml_;
+    BstrHolder loaded_;
+    BstrHolder xml_;
     bool xmlKnown_ = false;
 };
 
@@ -69,16 +72,15 @@ public:
     HRESULT PrepareWatermarkResources(IXpsDocumentConsumer* consumer, IFixedPage* page,
                                       PartNameMap* partNames) override;
 
+    const std::u16string& FontPartUri() const { return fontPartUri_; }
+    double Scale() const { return scale_; }
+
+private:
     // The shared dictionary's key: every setting and paper number its content
     // depends on.
     HRESULT BuildWatermarkCacheKey(std::u16string& key) const;
     // Settings colour, or the grey of the density.
     HRESULT ColorValue(std::u16string& color) const;
-
-    const std::u16string& FontPartUri() const { return fontPartUri_; }
-    double Scale() const { return scale_; }
-
-private:
     HRESULT ShareResourceDictionary(WatermarkFont* font, IXpsDocumentConsumer* consumer, IFixedPage* page,
                                     PartNameMap* partNames);
     HRESULT MeasureText(TextExtent& extent);

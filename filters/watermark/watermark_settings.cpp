@@ -139,24 +139,27 @@ HRESULT CheckSettings(const WatermarkSettings& settings) {
     return S_OK;
 }
 
+// ReadWatermarkFeature without its catch, for the readers that have one.
+HRESULT ReadFeature(PrintTicketReader& reader, WatermarkSettings& settings) {
+    BstrHolder option;
+    RETURN_IF_FAILED(reader.GetFeatureOption(kWatermark, &option));
+    if (option.View() != u"ON") {
+        settings.enabled = 0;
+        return S_OK;
+    }
+    settings.enabled = 1;
+    using Step = HRESULT (*)(PrintTicketReader&, WatermarkSettings&);
+    for (Step step : {ReadPlacement, ReadPageFlags, ReadColor, ReadTransparency, ReadFrame, ReadStyle,
+                      ReadFontFace}) {
+        RETURN_IF_FAILED(step(reader, settings));
+    }
+    return CheckSettings(settings);
+}
+
 }  // namespace
 
 HRESULT ReadWatermarkFeature(PrintTicketReader& reader, WatermarkSettings& settings) {
-    return CallNoThrow([&]() -> HRESULT {
-        BstrHolder option;
-        RETURN_IF_FAILED(reader.GetFeatureOption(kWatermark, &option));
-        if (option.View() != u"ON") {
-            settings.enabled = 0;
-            return S_OK;
-        }
-        settings.enabled = 1;
-        using Step = HRESULT (*)(PrintTicketReader&, WatermarkSettings&);
-        for (Step step : {ReadPlacement, ReadPageFlags, ReadColor, ReadTransparency, ReadFrame, ReadStyle,
-                          ReadFontFace}) {
-            RETURN_IF_FAILED(step(reader, settings));
-        }
-        return CheckSettings(settings);
-    });
+    return CallNoThrow([&] { return ReadFeature(reader, settings); });
 }
 
 HRESULT ReadWatermarkParameters(IXMLDOMDocument2* ticket, const LONG* resolutionIndex,
@@ -167,7 +170,7 @@ HRESULT ReadWatermarkParameters(IXMLDOMDocument2* ticket, const LONG* resolution
         WatermarkSettings settings;
         WatermarkPaper paper;
         LONG orientation = kOrientationPortrait;
-        RETURN_IF_FAILED(ReadWatermarkFeature(reader, settings));
+        RETURN_IF_FAILED(ReadFeature(reader, settings));
         RETURN_IF_FAILED(ReadWatermarkPaperSize(reader, &paper));
         RETURN_IF_FAILED(ReadPaperOrientation(reader, &orientation));
         parameters.settings = std::move(settings);

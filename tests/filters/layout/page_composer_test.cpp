@@ -7,8 +7,11 @@
 
 #include "composition_test_support.h"
 #include "filters/common/test_parts.h"
+#include "filters/layout/nup_composer.h"
 #include "filters/layout/placed_page.h"
+#include "filters/layout/poster_composer.h"
 #include "filters/layout/resource_copier.h"
+#include "framework/return_if_failed.h"
 #include "layout_test_support.h"
 #include "ticket_test_support.h"
 
@@ -197,6 +200,55 @@ TEST(PageTicket, TheSourceTicketIsRewrittenIntoANewPartOfTheOutputPage) {
     EXPECT_EQ(ticket.find("PageDuplex"), std::string::npos) << ticket;
     EXPECT_NE(ticket.find("PageOutputColor"), std::string::npos) << ticket;
     EXPECT_NE(FeatureNames(TicketOf(source)).find("PageDuplex"), std::string::npos) << "the source keeps its own";
+}
+
+// A page ticket from the package that parses but is no PrintTicket: the
+// ticket reader throws on it. Each composer that copies the input page's
+// ticket returns that as its failure and sends nothing.
+TEST(PageTicket, ATicketThatIsNoPrintTicketIsEachComposersFailure) {
+    struct Case {
+        const char* composer;
+        HRESULT (*write)(IFixedPage* input, IXpsDocumentConsumer* consumer);
+    };
+    const Case cases[] = {
+        {"placed page",
+         [](IFixedPage* input, IXpsDocumentConsumer* consumer) {
+             PlacedPage page({816, 1056}, {48, 48, 720, 960}, input);
+             return page.WritePage(consumer);
+         }},
+        {"2-up sheet",
+         [](IFixedPage* input, IXpsDocumentConsumer* consumer) {
+             LayoutSettings settings;
+             settings.nin1.enabled = 1;
+             settings.nin1.type = kNin1Type2in1;
+             ResourceCopier copier;
+             NupComposer sheet(settings.nin1, &copier, 0);
+             RETURN_IF_FAILED(sheet.AddPage(std::make_unique<PlacedPage>(PageSize{816, 1056},
+                                                                         PageRect{48, 48, 720, 960}, input),
+                                            settings));
+             return sheet.WritePage(consumer);
+         }},
+        {"poster",
+         [](IFixedPage* input, IXpsDocumentConsumer* consumer) {
+             PlacedPage placed({816, 1056}, {48, 48, 720, 960}, input);
+             Nin1Settings poster;
+             poster.enabled = 1;
+             poster.type = kNin1TypePoster22;
+             ResourceCopier copier;
+             PosterComposer composer(placed, poster, &copier, 0);
+             return composer.WritePage(consumer);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.composer);
+        CComPtr<IFixedPage> input = filtertest::NewPage("/in.fpage", kSourceMarkup);
+        ASSERT_EQ(input->SetPrintTicket(filtertest::NewTicket("/in.xml", "<Settings/>")), S_OK);
+        RecordingConsumer consumer;
+        HRESULT hr = S_OK;
+        EXPECT_NO_THROW(hr = c.write(input, consumer.Get()));
+        EXPECT_TRUE(FAILED(hr)) << std::hex << hr;
+        EXPECT_TRUE(consumer.SentPages().empty());
+    }
 }
 
 TEST(PlacedPage, RewritesItsInputPageInPlaceAndSendsIt) {
