@@ -2,12 +2,21 @@
 
 #include <cstring>
 
+#include "framework/attribute_escapes.h"
 #include "framework/return_if_failed.h"
 #include "framework/stream_writers.h"
 #include "framework/utf8_converter.h"
 #include "win/winbase.h"
 
 namespace xps {
+namespace {
+
+constexpr BYTE kReplacementUtf8[] = {0xEF, 0xBF, 0xBD};  // U+FFFD
+
+// Room kept free for one character: the longest reference, or four bytes.
+constexpr ULONG kRoomForCharacter = kLongestAttributeEscape;
+
+}  // namespace
 
 MarkupWriter::MarkupWriter(bool useBuffer) noexcept
     : buffer_(useBuffer ? static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, kMarkupBufferSize))
@@ -66,6 +75,77 @@ HRESULT MarkupWriter::WriteMarkup(HeapText* text, IPrintWriteStream* stream) noe
         RETURN_IF_FAILED(FlushBuffer());
         return WriteAllBytes(stream, bytes, count);
     });
+}
+
+template <bool Escape>
+HRESULT MarkupWriter::EncodeText(std::u16string_view text, IPrintWriteStream* stream) noexcept {
+    if (!stream) return E_POINTER;
+    if (text.empty()) return S_OK;
+    // Without the buffer the bytes gather in a small block of their own.
+    BYTE local[1024];
+    BYTE* const block = buffer_ ? buffer_ : local;
+    const ULONG capacity = buffer_ ? kMarkupBufferSize : static_cast<ULONG>(sizeof local);
+    ULONG used = buffer_ ? used_ : 0;
+    if (buffer_) currentStream_ = stream;
+
+    const char16_t* at = text.data();
+    const char16_t* const end = at + text.size();
+    HRESULT hr = S_OK;
+    while (at < end) {
+        if (capacity - used < kRoomForCharacter) {
+            const ULONG count = used;
+            used = 0;
+            hr = WriteAllBytes(stream, block, count);
+            if (FAILED(hr)) break;
+        }
+        BYTE* out = block + used;
+        BYTE* const last = block + capacity - kRoomForCharacter;
+        for (; at < end && out <= last; ++at) {
+            const char16_t c = *at;
+            if (c < 0x80) {
+                if constexpr (Escape) {
+                    const std::string_view escape = AttributeEscapeOf(c);
+                    if (!escape.empty()) {
+                        std::memcpy(out, escape.data(), escape.size());
+                        out += escape.size();
+                        continue;
+                    }
+                }
+                *out++ = static_cast<BYTE>(c);
+            } else if (c < 0x800) {
+                *out++ = static_cast<BYTE>(0xC0 | (c >> 6));
+                *out++ = static_cast<BYTE>(0x80 | (c & 0x3F));
+            } else if (c < 0xD800 || c > 0xDFFF) {
+                *out++ = static_cast<BYTE>(0xE0 | (c >> 12));
+                *out++ = static_cast<BYTE>(0x80 | ((c >> 6) & 0x3F));
+                *out++ = static_cast<BYTE>(0x80 | (c & 0x3F));
+            } else if (c <= 0xDBFF && at + 1 < end && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
+                const char32_t code = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (at[1] - 0xDC00u);
+                *out++ = static_cast<BYTE>(0xF0 | (code >> 18));
+                *out++ = static_cast<BYTE>(0x80 | ((code >> 12) & 0x3F));
+                *out++ = static_cast<BYTE>(0x80 | ((code >> 6) & 0x3F));
+                *out++ = static_cast<BYTE>(0x80 | (code & 0x3F));
+                ++at;
+            } else {
+                std::memcpy(out, kReplacementUtf8, sizeof kReplacementUtf8);
+                out += sizeof kReplacementUtf8;
+            }
+        }
+        used = static_cast<ULONG>(out - block);
+    }
+    if (buffer_) {
+        used_ = used;
+        return hr;
+    }
+    return SUCCEEDED(hr) && used > 0 ? WriteAllBytes(stream, block, used) : hr;
+}
+
+HRESULT MarkupWriter::WriteText(std::u16string_view text, IPrintWriteStream* stream) noexcept {
+    return EncodeText<false>(text, stream);
+}
+
+HRESULT MarkupWriter::WriteEscapedText(std::u16string_view text, IPrintWriteStream* stream) noexcept {
+    return EncodeText<true>(text, stream);
 }
 
 }  // namespace xps

@@ -59,12 +59,18 @@ std::u16string RebaseWords(std::u16string_view text, std::size_t from, std::size
     return out;
 }
 
-std::u16string_view TrimStart(std::u16string_view text) {
+std::u16string_view TrimStart(std::u16string_view text) noexcept {
     while (!text.empty() && IsXmlSpace(text.front())) text.remove_prefix(1);
     return text;
 }
 
 }  // namespace
+
+bool MayNamePart(std::u16string_view element, std::u16string_view attribute, std::u16string_view value) noexcept {
+    return attribute == u"ImageSource" || attribute == u"FontUri" ||
+           (attribute == u"Source" && element == u"ResourceDictionary") ||
+           TrimStart(value).starts_with(u"ContextColor ");
+}
 
 std::u16string RebaseAttributeReference(std::u16string_view element, std::u16string_view attribute,
                                         std::u16string_view value, std::u16string_view sourceUri) {
