@@ -24,6 +24,9 @@ constexpr std::string_view AttributeEscapeOf(char16_t c) noexcept {
     }
 }
 
+// Whether c (below 0x80) is written as it is in an attribute value.
+constexpr bool IsPlainInAttribute(char16_t c) noexcept { return c > u'>' || AttributeEscapeOf(c).empty(); }
+
 // Longest of those references.
 inline constexpr std::size_t kLongestAttributeEscape = 6;
 

@@ -1,5 +1,7 @@
 #include "framework/markup_writer.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "framework/attribute_escapes.h"
@@ -15,6 +17,13 @@ constexpr BYTE kReplacementUtf8[] = {0xEF, 0xBF, 0xBD};  // U+FFFD
 
 // Room kept free for one character: the longest reference, or four bytes.
 constexpr ULONG kRoomForCharacter = kLongestAttributeEscape;
+
+// The ASCII characters an attribute value holds as they are.
+constexpr std::array<bool, 0x80> kPlain = [] {
+    std::array<bool, 0x80> plain{};
+    for (char16_t c = 0; c < 0x80; ++c) plain[c] = IsPlainInAttribute(c);
+    return plain;
+}();
 
 }  // namespace
 
@@ -100,18 +109,17 @@ HRESULT MarkupWriter::EncodeText(std::u16string_view text, IPrintWriteStream* st
         }
         BYTE* out = block + used;
         BYTE* const last = block + capacity - kRoomForCharacter;
-        for (; at < end && out <= last; ++at) {
-            const char16_t c = *at;
+        while (at < end && out <= last) {
+            // A run of characters of one byte each, bounded by the room left.
+            const auto room = static_cast<std::size_t>(last - out) + 1;
+            const char16_t* const runEnd = at + std::min(static_cast<std::size_t>(end - at), room);
+            while (at < runEnd && *at < 0x80 && (!Escape || kPlain[*at])) *out++ = static_cast<BYTE>(*at++);
+            if (at == runEnd) continue;
+            const char16_t c = *at++;
             if (c < 0x80) {
-                if constexpr (Escape) {
-                    const std::string_view escape = AttributeEscapeOf(c);
-                    if (!escape.empty()) {
-                        std::memcpy(out, escape.data(), escape.size());
-                        out += escape.size();
-                        continue;
-                    }
-                }
-                *out++ = static_cast<BYTE>(c);
+                const std::string_view escape = AttributeEscapeOf(c);
+                std::memcpy(out, escape.data(), escape.size());
+                out += escape.size();
             } else if (c < 0x800) {
                 *out++ = static_cast<BYTE>(0xC0 | (c >> 6));
                 *out++ = static_cast<BYTE>(0x80 | (c & 0x3F));
@@ -119,13 +127,12 @@ HRESULT MarkupWriter::EncodeText(std::u16string_view text, IPrintWriteStream* st
                 *out++ = static_cast<BYTE>(0xE0 | (c >> 12));
                 *out++ = static_cast<BYTE>(0x80 | ((c >> 6) & 0x3F));
                 *out++ = static_cast<BYTE>(0x80 | (c & 0x3F));
-            } else if (c <= 0xDBFF && at + 1 < end && at[1] >= 0xDC00 && at[1] <= 0xDFFF) {
-                const char32_t code = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (at[1] - 0xDC00u);
+            } else if (c <= 0xDBFF && at < end && *at >= 0xDC00 && *at <= 0xDFFF) {
+                const char32_t code = 0x10000 + ((static_cast<char32_t>(c) - 0xD800) << 10) + (*at++ - 0xDC00u);
                 *out++ = static_cast<BYTE>(0xF0 | (code >> 18));
                 *out++ = static_cast<BYTE>(0x80 | ((code >> 12) & 0x3F));
                 *out++ = static_cast<BYTE>(0x80 | ((code >> 6) & 0x3F));
                 *out++ = static_cast<BYTE>(0x80 | (code & 0x3F));
-                ++at;
             } else {
                 std::memcpy(out, kReplacementUtf8, sizeof kReplacementUtf8);
                 out += sizeof kReplacementUtf8;

@@ -67,9 +67,13 @@ std::u16string_view TrimStart(std::u16string_view text) noexcept {
 }  // namespace
 
 bool MayNamePart(std::u16string_view element, std::u16string_view attribute, std::u16string_view value) noexcept {
-    return attribute == u"ImageSource" || attribute == u"FontUri" ||
-           (attribute == u"Source" && element == u"ResourceDictionary") ||
-           TrimStart(value).starts_with(u"ContextColor ");
+    constexpr std::u16string_view kImageSource = u"ImageSource", kFontUri = u"FontUri", kSource = u"Source";
+    constexpr std::u16string_view kDictionary = u"ResourceDictionary", kContextColor = u"ContextColor ";
+    if (attribute == kImageSource || attribute == kFontUri || (attribute == kSource && element == kDictionary))
+        return true;
+    // Most values are numbers or paths: a first test on one character.
+    const std::u16string_view trimmed = TrimStart(value);
+    return !trimmed.empty() && trimmed.front() == u'C' && trimmed.starts_with(kContextColor);
 }
 
 std::u16string RebaseAttributeReference(std::u16string_view element, std::u16string_view attribute,
