@@ -62,28 +62,26 @@ HRESULT MarkupWriter::FlushBuffer() noexcept {
 
 HRESULT MarkupWriter::WriteMarkup(HeapText* text, IPrintWriteStream* stream) noexcept {
     if (!text || !stream) return E_POINTER;
-    return CallNoThrow([&] {
-        Utf8Converter converter(text);
-        const BYTE* bytes = nullptr;
-        ULONG count = 0;
-        HRESULT hr = converter.ToUtf8(&bytes, &count);
-        RETURN_IF_FAILED(hr);
-        if (!buffer_) return WriteAllBytes(stream, bytes, count);
+    Utf8Converter converter(text);  // cannot throw: text is given
+    const BYTE* bytes = nullptr;
+    ULONG count = 0;
+    HRESULT hr = converter.ToUtf8(&bytes, &count);
+    RETURN_IF_FAILED(hr);
+    if (!buffer_) return WriteAllBytes(stream, bytes, count);
 
-        currentStream_ = stream;
-        if (count <= kMarkupBufferSize) {
-            // A fragment that does not fit pushes the buffered bytes out first;
-            // the fragment is kept either way and a failed push is returned.
-            if (used_ + count > kMarkupBufferSize) hr = FlushBuffer();
-            std::memcpy(buffer_ + used_, bytes, count);
-            used_ += count;
-            return hr;
-        }
-        // Larger than the whole buffer: the buffered bytes go first, then the
-        // fragment directly. Writing it after a failed push would leave a hole.
-        RETURN_IF_FAILED(FlushBuffer());
-        return WriteAllBytes(stream, bytes, count);
-    });
+    currentStream_ = stream;
+    if (count <= kMarkupBufferSize) {
+        // A fragment that does not fit pushes the buffered bytes out first;
+        // the fragment is kept either way and a failed push is returned.
+        if (used_ + count > kMarkupBufferSize) hr = FlushBuffer();
+        std::memcpy(buffer_ + used_, bytes, count);
+        used_ += count;
+        return hr;
+    }
+    // Larger than the whole buffer: the buffered bytes go first, then the
+    // fragment directly. Writing it after a failed push would leave a hole.
+    RETURN_IF_FAILED(FlushBuffer());
+    return WriteAllBytes(stream, bytes, count);
 }
 
 template <bool Escape>
