@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "framework/attribute_escapes.h"
 #include "framework/markup_writer.h"
 #include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
@@ -10,29 +11,25 @@
 
 namespace xps {
 
+void AppendEscapedAttributeValue(std::u16string& out, std::u16string_view value) {
+    out.reserve(out.size() + value.size() + value.size() / 4);
+    for (const char16_t c : value) {
+        const std::string_view escape = AttributeEscapeOf(c);
+        if (escape.empty()) {
+            out += c;
+        } else {
+            for (const char e : escape) out += static_cast<char16_t>(e);
+        }
+    }
+}
+
 HRESULT WriteEscapedAttribute(BSTR* text) noexcept {
     if (!text) return E_POINTER;
     const UINT length = SysStringLen(*text);
     if (length == 0) return S_OK;
     return CallNoThrow([&] {
         std::u16string escaped;
-        escaped.reserve(length + length / 4);
-        for (UINT i = 0; i < length; ++i) {
-            const WCHAR c = (*text)[i];
-            switch (c) {
-            case u'&': escaped += u"&amp;"; break;
-            case u'<': escaped += u"&lt;"; break;
-            case u'>': escaped += u"&gt;"; break;
-            case u'"': escaped += u"&quot;"; break;
-            case u'\'': escaped += u"&apos;"; break;
-            // A parser normalises these to spaces inside an attribute value;
-            // written as references they survive.
-            case u'\t': escaped += u"&#x9;"; break;
-            case u'\n': escaped += u"&#xA;"; break;
-            case u'\r': escaped += u"&#xD;"; break;
-            default: escaped += c; break;
-            }
-        }
+        AppendEscapedAttributeValue(escaped, std::u16string_view(*text, length));
         BSTR replacement = AllocBstr(escaped);
         if (!replacement) return E_OUTOFMEMORY;
         SysFreeString(*text);

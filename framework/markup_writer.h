@@ -2,6 +2,9 @@
 // 64 KB UTF-8 buffer that reaches the part's write stream in large fragments.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "framework/heap_text.h"
 #include "win/com_object.h"
 #include "win/filterpipeline.h"
@@ -38,6 +41,15 @@ public:
     // the empty text: E_FAIL. A failed or short write is returned.
     HRESULT WriteMarkup(HeapText* text, IPrintWriteStream* stream) noexcept;
 
+    // Encodes text as UTF-8 straight into the buffer for stream, pushing the
+    // buffer out whenever it is full (so a text may reach the stream in pieces);
+    // WriteEscapedText escapes it as WriteEscapedAttribute does. The empty text
+    // writes nothing; a lone surrogate becomes U+FFFD. No stream: E_POINTER. A
+    // failed or short write is returned. Without a buffer the bytes go
+    // through in small blocks.
+    HRESULT WriteText(std::u16string_view text, IPrintWriteStream* stream) noexcept;
+    HRESULT WriteEscapedText(std::u16string_view text, IPrintWriteStream* stream) noexcept;
+
     // Bytes waiting in the buffer.
     ULONG BufferedBytes() const noexcept { return used_; }
 
@@ -51,6 +63,9 @@ protected:
     HRESULT FlushBuffer() noexcept;
 
 private:
+    template <bool Escape>
+    HRESULT EncodeText(std::u16string_view text, IPrintWriteStream* stream) noexcept;
+
     IPrintWriteStream* currentStream_ = nullptr;  // not counted: the subclass keeps it alive
     ULONG used_ = 0;
     BYTE* buffer_ = nullptr;
@@ -60,6 +75,9 @@ private:
 // (as character references, which attribute normalisation would otherwise turn
 // into spaces). No text reference: E_POINTER; out of memory: E_OUTOFMEMORY.
 HRESULT WriteEscapedAttribute(BSTR* text) noexcept;
+
+// Appends value escaped the same way. Out of memory throws.
+void AppendEscapedAttributeValue(std::u16string& out, std::u16string_view value);
 
 // The number with six digits after the decimal point and '.' under any locale,
 // as a new BSTR. A value that is not finite throws E_INVALIDARG.

@@ -24,29 +24,25 @@ HRESULT WriteAllBytes(IPrintWriteStream* stream, const void* bytes, ULONG count)
 
 HRESULT WriteUtf8ToPrintStream(HeapText* text, IPrintWriteStream* stream) noexcept {
     if (!text || !stream) return E_POINTER;
-    return CallNoThrow([&] {
-        if (GetTextLength(*text) == 0) return S_OK;
-        Utf8Converter converter(text);
-        const BYTE* bytes = nullptr;
-        ULONG count = 0;
-        RETURN_IF_FAILED(converter.ToUtf8(&bytes, &count));
-        return WriteAllBytes(stream, bytes, count);
-    });
+    if (GetTextLength(*text) == 0) return S_OK;
+    Utf8Converter converter(text);  // cannot throw: text is given
+    const BYTE* bytes = nullptr;
+    ULONG count = 0;
+    RETURN_IF_FAILED(converter.ToUtf8(&bytes, &count));
+    return WriteAllBytes(stream, bytes, count);
 }
 
 HRESULT WriteUtf8ToStream(HeapText* text, IStream* stream) noexcept {
     if (!text || !stream) return E_POINTER;
-    return CallNoThrow([&] {
-        Utf8Converter converter(text);
-        const BYTE* bytes = nullptr;
-        ULONG count = 0;
-        HRESULT hr = converter.ToUtf8(&bytes, &count);
-        RETURN_IF_FAILED(hr);
-        ULONG written = 0;
-        hr = stream->Write(bytes, count, &written);
-        RETURN_IF_FAILED(hr);
-        return written < count ? STG_E_MEDIUMFULL : hr;
-    });
+    Utf8Converter converter(text);  // cannot throw: text is given
+    const BYTE* bytes = nullptr;
+    ULONG count = 0;
+    HRESULT hr = converter.ToUtf8(&bytes, &count);
+    RETURN_IF_FAILED(hr);
+    ULONG written = 0;
+    hr = stream->Write(bytes, count, &written);
+    RETURN_IF_FAILED(hr);
+    return written < count ? STG_E_MEDIUMFULL : hr;
 }
 
 HRESULT WriteTicketXml(IXMLDOMDocument2* ticket, IPrintWriteStream* stream) noexcept {

@@ -59,12 +59,22 @@ std::u16string RebaseWords(std::u16string_view text, std::size_t from, std::size
     return out;
 }
 
-std::u16string_view TrimStart(std::u16string_view text) {
+std::u16string_view TrimStart(std::u16string_view text) noexcept {
     while (!text.empty() && IsXmlSpace(text.front())) text.remove_prefix(1);
     return text;
 }
 
 }  // namespace
+
+bool MayNamePart(std::u16string_view element, std::u16string_view attribute, std::u16string_view value) noexcept {
+    constexpr std::u16string_view kImageSource = u"ImageSource", kFontUri = u"FontUri", kSource = u"Source";
+    constexpr std::u16string_view kDictionary = u"ResourceDictionary", kContextColor = u"ContextColor ";
+    if (attribute == kImageSource || attribute == kFontUri || (attribute == kSource && element == kDictionary))
+        return true;
+    // Most values are numbers or paths: a first test on one character.
+    const std::u16string_view trimmed = TrimStart(value);
+    return !trimmed.empty() && trimmed.front() == u'C' && trimmed.starts_with(kContextColor);
+}
 
 std::u16string RebaseAttributeReference(std::u16string_view element, std::u16string_view attribute,
                                         std::u16string_view value, std::u16string_view sourceUri) {

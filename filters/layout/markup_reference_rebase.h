@@ -18,4 +18,8 @@ namespace xps {
 std::u16string RebaseAttributeReference(std::u16string_view element, std::u16string_view attribute,
                                         std::u16string_view value, std::u16string_view sourceUri);
 
+// Whether RebaseAttributeReference can change the value: the attribute is one
+// of those, or the value a "ContextColor". Cheap; allocates nothing.
+bool MayNamePart(std::u16string_view element, std::u16string_view attribute, std::u16string_view value) noexcept;
+
 }  // namespace xps

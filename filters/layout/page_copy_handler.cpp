@@ -1,18 +1,10 @@
 #include "filters/layout/page_copy_handlers.h"
 
 #include "framework/return_if_failed.h"
+#include "framework/sax_markup_parse.h"
 #include "framework/xd_exception.h"
 
 namespace xps {
-namespace {
-
-constexpr std::u16string_view kXmlDeclaration = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-
-std::u16string_view View(const WCHAR* text, int count) {
-    return text && count > 0 ? std::u16string_view(text, static_cast<std::size_t>(count)) : std::u16string_view();
-}
-
-}  // namespace
 
 PageCopyHandler::PageCopyHandler(IPrintWriteStream* stream, PlacementMarkupSource* composer,
                                  std::u16string sourceUri)
@@ -20,9 +12,7 @@ PageCopyHandler::PageCopyHandler(IPrintWriteStream* stream, PlacementMarkupSourc
     if (!composer_) ThrowHResult(E_POINTER);
 }
 
-HRESULT PageCopyHandler::startDocument() {
-    return CallNoThrow([&] { return Emit(std::u16string(kXmlDeclaration)); });
-}
+HRESULT PageCopyHandler::startDocument() { return PutXmlDeclaration(); }
 
 std::u16string PageCopyHandler::UnderPagePrefix(std::u16string text) const {
     if (pagePrefix_.empty()) return text;
@@ -37,105 +27,52 @@ std::u16string PageCopyHandler::UnderPagePrefix(std::u16string text) const {
     return text;
 }
 
-HRESULT PageCopyHandler::StartFixedPage(std::u16string& tag, ISAXAttributes* attributes) {
+HRESULT PageCopyHandler::StartPage(std::u16string_view qname, ISAXAttributes* attributes) {
+    const std::size_t colon = qname.find(u':');
+    pagePrefix_ = colon == std::u16string_view::npos ? u"" : qname.substr(0, colon + 1);
     std::u16string width, height, rect;
     if (FAILED(composer_->FormatWidth(width))) width.clear();
     if (FAILED(composer_->FormatHeight(height))) height.clear();
     if (FAILED(composer_->FormatRect(rect))) rect.clear();
 
+    RETURN_IF_FAILED(Put(u"<"));
+    RETURN_IF_FAILED(Put(qname));
     // The size and box attributes are replaced in place; the rest, and the
     // declarations, go through as they are.
     std::vector<std::u16string> declarations;
     bool boxWritten = false;
-    int count = 0;
-    if (attributes) RETURN_IF_FAILED(attributes->getLength(&count));
-    for (int i = 0; i < count; ++i) {
-        const WCHAR* qname = nullptr;
-        const WCHAR* value = nullptr;
-        int cchQName = 0, cchValue = 0;
-        RETURN_IF_FAILED(attributes->getQName(i, &qname, &cchQName));
-        RETURN_IF_FAILED(attributes->getValue(i, &value, &cchValue));
-        const std::u16string_view name = View(qname, cchQName);
-        if (IsDeclaration(name)) declarations.emplace_back(name);
-        if (name == u"Width" && !width.empty()) {
-            AppendAttribute(tag, name, width);
-        } else if (name == u"Height" && !height.empty()) {
-            AppendAttribute(tag, name, height);
-        } else if (name == u"ContentBox" && !rect.empty()) {
-            AppendAttribute(tag, name, rect);
+    RETURN_IF_FAILED(ForEachAttribute(attributes, [&](std::u16string_view attribute, std::u16string_view text) {
+        if (IsNamespaceDeclaration(attribute)) declarations.emplace_back(attribute);
+        if (attribute == u"Width" && !width.empty()) {
+            text = width;
+        } else if (attribute == u"Height" && !height.empty()) {
+            text = height;
+        } else if (attribute == u"ContentBox" && !rect.empty()) {
+            text = rect;
             boxWritten = true;
-        } else {
-            AppendAttribute(tag, name, View(value, cchValue));
         }
-    }
+        return PutAttribute(attribute, text);
+    }));
     // Declarations a reader reported only as prefix mappings.
-    AppendReportedDeclarations(tag, declarations, AttributeSet::All);
-    if (!boxWritten && !rect.empty()) AppendAttribute(tag, u"ContentBox", rect);
+    RETURN_IF_FAILED(PutReportedDeclarations(declarations, AttributeSet::All));
+    if (!boxWritten && !rect.empty()) RETURN_IF_FAILED(PutAttribute(u"ContentBox", rect));
     std::u16string canvas;
     RETURN_IF_FAILED(composer_->WritePlacedCanvas(canvas, true));
-    tag += UnderPagePrefix(std::move(canvas));
-    return S_OK;  // the placement canvas's start tag stays open
+    tagOpen_ = true;  // the placement canvas's start tag stays open
+    return Put(UnderPagePrefix(std::move(canvas)));
 }
 
-HRESULT PageCopyHandler::startElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri,
-                                      const WCHAR* pwchLocalName, int cchLocalName, const WCHAR* pwchQName,
-                                      int cchQName, ISAXAttributes* pAttributes) {
-    return CallNoThrow([&]() -> HRESULT {
-        std::u16string tag;
-        if (tagOpen_) tag += u'>';
-        const bool root = depth_ == 0;
-        if (root && !IsXpsElement(pwchNamespaceUri, cchNamespaceUri, pwchLocalName, cchLocalName, u"FixedPage"))
-            return E_FAIL;
-        elementName_ = CopiedName(pwchNamespaceUri, cchNamespaceUri, pwchLocalName, cchLocalName, pwchQName,
-                                  cchQName);
-        tag += u'<';
-        tag += elementName_;
-        tagOpen_ = true;
-        if (root) {
-            const std::size_t colon = elementName_.find(u':');
-            pagePrefix_ = colon == std::u16string::npos ? u"" : elementName_.substr(0, colon + 1);
-            RETURN_IF_FAILED(StartFixedPage(tag, pAttributes));
-        } else {
-            RETURN_IF_FAILED(
-                AppendAttributes(tag, View(pwchLocalName, cchLocalName), pAttributes, AttributeSet::All));
-        }
-        ++depth_;
-        return Emit(tag);
-    });
-}
-
-HRESULT PageCopyHandler::endElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri,
-                                    const WCHAR* pwchLocalName, int cchLocalName, const WCHAR* pwchQName,
-                                    int cchQName) {
-    return CallNoThrow([&]() -> HRESULT {
-        if (depth_ == 0) return E_UNEXPECTED;
-        --depth_;
-        std::u16string tag;
-        if (depth_ == 0) {
-            // The placement canvas had no children when its tag is still open.
-            if (tagOpen_) tag += u'>';
-            std::u16string piece;
-            RETURN_IF_FAILED(composer_->CloseCanvasMarkup(piece));
-            tag += UnderPagePrefix(std::move(piece));
-            piece.clear();
-            if (SUCCEEDED(composer_->GetExtraMarkup(piece))) tag += piece;
-            tag += u"</";
-            tag += View(pwchQName, cchQName);
-            tag += u'>';
-        } else {
-            const std::u16string name = CopiedName(pwchNamespaceUri, cchNamespaceUri, pwchLocalName,
-                                                   cchLocalName, pwchQName, cchQName);
-            if (tagOpen_ && name == elementName_) {
-                tag += u"/>";
-            } else {
-                tag += u"</";
-                tag += name;
-                tag += u'>';
-            }
-        }
-        tagOpen_ = false;
-        return Emit(tag);
-    });
+HRESULT PageCopyHandler::EndPage(std::u16string_view qname) {
+    // The placement canvas had no children when its tag is still open.
+    if (tagOpen_) RETURN_IF_FAILED(Put(u">"));
+    std::u16string piece;
+    RETURN_IF_FAILED(composer_->CloseCanvasMarkup(piece));
+    RETURN_IF_FAILED(Put(UnderPagePrefix(std::move(piece))));
+    piece.clear();
+    if (SUCCEEDED(composer_->GetExtraMarkup(piece))) RETURN_IF_FAILED(Put(piece));
+    RETURN_IF_FAILED(Put(u"</"));
+    RETURN_IF_FAILED(Put(qname));
+    return Put(u">");
 }
 
 }  // namespace xps

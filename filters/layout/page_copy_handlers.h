@@ -12,58 +12,94 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "filters/layout/placement_markup_source.h"
 #include "framework/markup_writer.h"
+#include "framework/return_if_failed.h"
 
 namespace xps {
 
 inline constexpr const WCHAR* kXpsNamespaceUri = u"http://schemas.microsoft.com/xps/2005/06";
 
-// What the copy handlers share: the output stream, the last started element,
-// the open start tag, the depth and the declarations a reader reported only as
-// prefix mappings.
+// What the copy handlers share: the output stream, the element events (the
+// root must be the XPS FixedPage; below it the content is copied element by
+// element, or dropped), the open start tag, the depth and the declarations a
+// reader reported only as prefix mappings. Each SAX event is one guarded
+// operation; the writing below it returns results and throws only for memory.
 class CopyHandlerBase : public MarkupWriter {
 public:
     HRESULT startPrefixMapping(const WCHAR* pwchPrefix, int cchPrefix, const WCHAR* pwchUri,
                                int cchUri) override;
+    HRESULT startElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri, const WCHAR* pwchLocalName,
+                         int cchLocalName, const WCHAR* pwchQName, int cchQName,
+                         ISAXAttributes* pAttributes) override;
+    HRESULT endElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri, const WCHAR* pwchLocalName,
+                       int cchLocalName, const WCHAR* pwchQName, int cchQName) override;
 
 protected:
     // stream: counted. sourceUri: the part the markup is read from ("" for none:
-    // references stay as written).
-    CopyHandlerBase(IPrintWriteStream* stream, std::u16string sourceUri);
+    // references stay as written). copiesContent false drops everything below
+    // the root.
+    CopyHandlerBase(IPrintWriteStream* stream, std::u16string sourceUri, bool copiesContent = true);
     ~CopyHandlerBase() override;
 
-    // Hands text (if any) to the markup writer.
-    HRESULT Emit(const std::u16string& text);
+    // The root FixedPage's start and end tags (qname: its qualified name).
+    virtual HRESULT StartPage(std::u16string_view qname, ISAXAttributes* attributes) = 0;
+    virtual HRESULT EndPage(std::u16string_view qname) = 0;
+
+    // Writes text as it is; PutXmlDeclaration the part's XML declaration.
+    HRESULT Put(std::u16string_view text) noexcept { return WriteText(text, stream_); }
+    HRESULT PutXmlDeclaration() noexcept;
+    // ` name="value"`, the value escaped.
+    HRESULT PutAttribute(std::u16string_view name, std::u16string_view value) noexcept;
     enum class AttributeSet { All, PrefixedDeclarations };
-    // The element's attributes (or only its "xmlns:" declarations) as
-    // ` name="value"`, escaped, references rebased; then the reported
-    // declarations that the attributes lacked. Clears the reported ones.
-    HRESULT AppendAttributes(std::u16string& tag, std::u16string_view element, ISAXAttributes* attributes,
-                             AttributeSet which);
+    // The element's attributes (or only its "xmlns:" declarations), escaped,
+    // references rebased; then the reported declarations that the attributes
+    // lacked. Clears the reported ones.
+    HRESULT PutAttributes(std::u16string_view element, ISAXAttributes* attributes, AttributeSet which);
     // The declarations a reader reported only as prefix mappings and that are
     // not in written; clears the reported ones.
-    void AppendReportedDeclarations(std::u16string& tag, std::vector<std::u16string>& written, AttributeSet which);
-    static bool IsDeclaration(std::u16string_view name) { return name == u"xmlns" || name.starts_with(u"xmlns:"); }
-    static void AppendAttribute(std::u16string& tag, std::u16string_view name, std::u16string_view value);
+    HRESULT PutReportedDeclarations(std::vector<std::u16string>& written, AttributeSet which);
 
     static bool IsXpsElement(const WCHAR* uri, int cchUri, const WCHAR* local, int cchLocal,
                              std::u16string_view name);
-    // The qualified name with "FixedPage.Resources" turned into "Canvas.Resources"
-    // for the page's resources (a child of the root).
-    std::u16string CopiedName(const WCHAR* uri, int cchUri, const WCHAR* local, int cchLocal,
-                              const WCHAR* qname, int cchQName) const;
+    // Calls visit(qualified name, value) for each attribute, the texts valid
+    // during the event; no attributes: no call. The first failure ends it.
+    template <class Visit>
+    static HRESULT ForEachAttribute(ISAXAttributes* attributes, Visit&& visit) {
+        int count = 0;
+        if (attributes) RETURN_IF_FAILED(attributes->getLength(&count));
+        for (int i = 0; i < count; ++i) {
+            std::u16string_view name, value;
+            RETURN_IF_FAILED(AttributeAt(attributes, i, name, value));
+            RETURN_IF_FAILED(visit(name, value));
+        }
+        return S_OK;
+    }
 
     IPrintWriteStream* stream_ = nullptr;
-    std::u16string sourceUri_;
-    std::u16string elementName_;
-    bool tagOpen_ = false;
-    int depth_ = 0;  // elements open around the next one
+    bool tagOpen_ = false;  // the last start tag written still lacks its ">"
+    int depth_ = 0;         // elements open around the next one
 
 private:
+    // An element below the root: "<name" and its attributes, the tag left open.
+    HRESULT StartContent(const WCHAR* uri, int cchUri, const WCHAR* local, int cchLocal, const WCHAR* qname,
+                         int cchQName, ISAXAttributes* attributes);
+    // Its end: "/>" while its start tag is open, else "</name>".
+    HRESULT EndContent(const WCHAR* uri, int cchUri, const WCHAR* local, int cchLocal, const WCHAR* qname,
+                       int cchQName);
+    static HRESULT AttributeAt(ISAXAttributes* attributes, int index, std::u16string_view& name,
+                               std::u16string_view& value);
+    // The qualified name with "FixedPage.Resources" turned into
+    // "Canvas.Resources" for the page's resources (a child of the root).
+    HRESULT PutCopiedName(const WCHAR* uri, int cchUri, const WCHAR* local, int cchLocal, const WCHAR* qname,
+                          int cchQName);
+
+    std::u16string sourceUri_;
+    bool copiesContent_;
     std::vector<std::pair<std::u16string, std::u16string>> reportedDeclarations_;
 };
 
@@ -73,14 +109,10 @@ public:
     PageCopyHandler(IPrintWriteStream* stream, PlacementMarkupSource* composer, std::u16string sourceUri);
 
     HRESULT startDocument() override;
-    HRESULT startElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri, const WCHAR* pwchLocalName,
-                         int cchLocalName, const WCHAR* pwchQName, int cchQName,
-                         ISAXAttributes* pAttributes) override;
-    HRESULT endElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri, const WCHAR* pwchLocalName,
-                       int cchLocalName, const WCHAR* pwchQName, int cchQName) override;
 
 private:
-    HRESULT StartFixedPage(std::u16string& tag, ISAXAttributes* attributes);
+    HRESULT StartPage(std::u16string_view qname, ISAXAttributes* attributes) override;
+    HRESULT EndPage(std::u16string_view qname) override;
     // The composer's canvas markup under the page's own prefix, so that the
     // canvas of a prefixed FixedPage is in the XPS namespace too.
     std::u16string UnderPagePrefix(std::u16string text) const;
@@ -93,13 +125,9 @@ public:
     // No composer: E_POINTER (thrown as CXDException).
     CellCopyHandler(IPrintWriteStream* stream, PlacementMarkupSource* composer, std::u16string sourceUri);
 
-    HRESULT startElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri, const WCHAR* pwchLocalName,
-                         int cchLocalName, const WCHAR* pwchQName, int cchQName,
-                         ISAXAttributes* pAttributes) override;
-    HRESULT endElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri, const WCHAR* pwchLocalName,
-                       int cchLocalName, const WCHAR* pwchQName, int cchQName) override;
-
 private:
+    HRESULT StartPage(std::u16string_view qname, ISAXAttributes* attributes) override;
+    HRESULT EndPage(std::u16string_view qname) override;
     PlacementMarkupSource* composer_;
 };
 
@@ -114,13 +142,10 @@ public:
     PageShellHandler(IPrintWriteStream* stream, LONG orientation, bool applyOrientation);
 
     HRESULT startDocument() override;
-    HRESULT startElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri, const WCHAR* pwchLocalName,
-                         int cchLocalName, const WCHAR* pwchQName, int cchQName,
-                         ISAXAttributes* pAttributes) override;
-    HRESULT endElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri, const WCHAR* pwchLocalName,
-                       int cchLocalName, const WCHAR* pwchQName, int cchQName) override;
 
 private:
+    HRESULT StartPage(std::u16string_view qname, ISAXAttributes* attributes) override;
+    HRESULT EndPage(std::u16string_view qname) override;
     LONG orientation_;
     bool applyOrientation_;
 };

@@ -5,16 +5,11 @@
 #include <string>
 
 #include "framework/return_if_failed.h"
+#include "framework/sax_markup_parse.h"
 #include "framework/xd_exception.h"
 
 namespace xps {
 namespace {
-
-constexpr std::u16string_view kXmlDeclaration = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>";
-
-std::u16string_view View(const WCHAR* text, int count) {
-    return text && count > 0 ? std::u16string_view(text, static_cast<std::size_t>(count)) : std::u16string_view();
-}
 
 bool IsXmlSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
 
@@ -40,70 +35,50 @@ HRESULT ParsePageLength(std::u16string_view text, double& value) {
 }
 
 PageShellHandler::PageShellHandler(IPrintWriteStream* stream, LONG orientation, bool applyOrientation)
-    : CopyHandlerBase(stream, std::u16string()),
+    : CopyHandlerBase(stream, std::u16string(), false),
       orientation_(orientation),
       applyOrientation_(applyOrientation && (orientation == kShellLandscape || orientation == kShellPortrait)) {}
 
-HRESULT PageShellHandler::startDocument() {
-    return CallNoThrow([&] { return Emit(std::u16string(kXmlDeclaration)); });
-}
+HRESULT PageShellHandler::startDocument() { return PutXmlDeclaration(); }
 
-HRESULT PageShellHandler::startElement(const WCHAR* pwchNamespaceUri, int cchNamespaceUri,
-                                       const WCHAR* pwchLocalName, int cchLocalName, const WCHAR* pwchQName,
-                                       int cchQName, ISAXAttributes* pAttributes) {
-    return CallNoThrow([&]() -> HRESULT {
-        const bool root = depth_++ == 0;
-        if (!root) return S_OK;  // the content is dropped
-        if (!IsXpsElement(pwchNamespaceUri, cchNamespaceUri, pwchLocalName, cchLocalName, u"FixedPage"))
-            return E_FAIL;
-        std::u16string tag = u"<";
-        tag += View(pwchQName, cchQName);
-        std::u16string widthText, heightText;
-        bool hasWidth = false, hasHeight = false;
-        std::vector<std::u16string> declarations;
-        int count = 0;
-        if (pAttributes) RETURN_IF_FAILED(pAttributes->getLength(&count));
-        for (int i = 0; i < count; ++i) {
-            const WCHAR* qname = nullptr;
-            const WCHAR* value = nullptr;
-            int cchName = 0, cchValue = 0;
-            RETURN_IF_FAILED(pAttributes->getQName(i, &qname, &cchName));
-            RETURN_IF_FAILED(pAttributes->getValue(i, &value, &cchValue));
-            const std::u16string_view name = View(qname, cchName);
-            if (IsDeclaration(name)) declarations.emplace_back(name);
-            if (name == u"Width") {
-                widthText = View(value, cchValue);
-                hasWidth = true;
-            } else if (name == u"Height") {
-                heightText = View(value, cchValue);
-                hasHeight = true;
-            } else {
-                AppendAttribute(tag, name, View(value, cchValue));
-            }
+HRESULT PageShellHandler::StartPage(std::u16string_view qname, ISAXAttributes* attributes) {
+    RETURN_IF_FAILED(Put(u"<"));
+    RETURN_IF_FAILED(Put(qname));
+    std::u16string_view widthText, heightText;
+    bool hasWidth = false, hasHeight = false;
+    std::vector<std::u16string> declarations;
+    RETURN_IF_FAILED(ForEachAttribute(attributes, [&](std::u16string_view attribute, std::u16string_view value) {
+        if (IsNamespaceDeclaration(attribute)) declarations.emplace_back(attribute);
+        if (attribute == u"Width") {
+            widthText = value;
+            hasWidth = true;
+        } else if (attribute == u"Height") {
+            heightText = value;
+            hasHeight = true;
+        } else {
+            return PutAttribute(attribute, value);
         }
-        AppendReportedDeclarations(tag, declarations, AttributeSet::All);
-        // A page without a usable size has no shape to copy.
-        double width = 0, height = 0;
-        if (!hasWidth || !hasHeight) return E_FAIL;
-        RETURN_IF_FAILED(ParsePageLength(widthText, width));
-        RETURN_IF_FAILED(ParsePageLength(heightText, height));
-        const bool turn = applyOrientation_ && ((width < height && orientation_ == kShellLandscape) ||
-                                                (width > height && orientation_ == kShellPortrait));
-        AppendAttribute(tag, u"Height", turn ? widthText : heightText);
-        AppendAttribute(tag, u"Width", turn ? heightText : widthText);
-        tag += u'>';
-        RETURN_IF_FAILED(Emit(tag));
-        return FlushBuffer();
-    });
+        return S_OK;
+    }));
+    RETURN_IF_FAILED(PutReportedDeclarations(declarations, AttributeSet::All));
+    // A page without a usable size has no shape to copy.
+    double width = 0, height = 0;
+    if (!hasWidth || !hasHeight) return E_FAIL;
+    RETURN_IF_FAILED(ParsePageLength(widthText, width));
+    RETURN_IF_FAILED(ParsePageLength(heightText, height));
+    const bool turn = applyOrientation_ && ((width < height && orientation_ == kShellLandscape) ||
+                                            (width > height && orientation_ == kShellPortrait));
+    RETURN_IF_FAILED(PutAttribute(u"Height", turn ? widthText : heightText));
+    RETURN_IF_FAILED(PutAttribute(u"Width", turn ? heightText : widthText));
+    RETURN_IF_FAILED(Put(u">"));
+    return FlushBuffer();
 }
 
-HRESULT PageShellHandler::endElement(const WCHAR*, int, const WCHAR*, int, const WCHAR* pwchQName, int cchQName) {
-    return CallNoThrow([&]() -> HRESULT {
-        if (depth_ == 0) return E_UNEXPECTED;
-        if (--depth_ != 0) return S_OK;
-        RETURN_IF_FAILED(Emit(u"</" + std::u16string(View(pwchQName, cchQName)) + u">"));
-        return FlushBuffer();
-    });
+HRESULT PageShellHandler::EndPage(std::u16string_view qname) {
+    RETURN_IF_FAILED(Put(u"</"));
+    RETURN_IF_FAILED(Put(qname));
+    RETURN_IF_FAILED(Put(u">"));
+    return FlushBuffer();
 }
 
 }  // namespace xps

@@ -139,6 +139,90 @@ TEST(MarkupWriter, WithoutABufferEveryFragmentGoesStraightThrough) {
     EXPECT_EQ(writer->WriteMarkup(&text.Get(), stream), STG_E_MEDIUMFULL);
 }
 
+// Texts that the direct encoder must write exactly as the converter does, and
+// escape exactly as the attribute escaping does.
+const std::u16string kEncodingCases[] = {
+    u"plain ASCII 0123",
+    u"\u00e9\u20ac \u07ff\u0800\uffff",
+    u"pair \U0001F600 end",
+    u"lone high at the end \xD83D",
+    std::u16string(u"lone low \xDE00 and high before a letter \xD83Dx"),
+    u"A&B <c> \"d\" 'e'\tf\ng\rh",
+};
+
+std::string ThroughConverter(const std::u16string& text) {
+    auto writer = MakeFake<TestWriter>();
+    auto stream = MakeFake<RecordingWriteStream>();
+    xps::ScopedHeapText heap;
+    xps::AssignText(heap.Get(), text.c_str());
+    EXPECT_EQ(writer->WriteMarkup(&heap.Get(), stream), S_OK);
+    EXPECT_EQ(writer->endDocument(), S_OK);
+    return stream->All();
+}
+
+std::u16string Escaped(const std::u16string& text) {
+    std::u16string escaped;
+    xps::AppendEscapedAttributeValue(escaped, text);
+    return escaped;
+}
+
+TEST(MarkupWriterText, EncodesAndEscapesAsTheConverterAndTheEscaperDo) {
+    for (const bool buffered : {true, false}) {
+        for (const std::u16string& text : kEncodingCases) {
+            auto writer = MakeFake<TestWriter>(buffered);
+            auto stream = MakeFake<RecordingWriteStream>();
+            ASSERT_EQ(writer->WriteText(text, stream), S_OK);
+            ASSERT_EQ(writer->endDocument(), S_OK);
+            EXPECT_EQ(stream->All(), ThroughConverter(text)) << buffered;
+            stream->chunks.clear();
+            ASSERT_EQ(writer->WriteEscapedText(text, stream), S_OK);
+            ASSERT_EQ(writer->endDocument(), S_OK);
+            EXPECT_EQ(stream->All(), ThroughConverter(Escaped(text))) << buffered;
+        }
+    }
+    EXPECT_EQ(ThroughConverter(u"\U0001F600\xD83D"), "\xF0\x9F\x98\x80\xEF\xBF\xBD");
+}
+
+TEST(MarkupWriterText, LongTextsReachTheStreamWholeInFullBlocks) {
+    std::u16string text;
+    for (int i = 0; i < 30000; ++i) text += i % 7 ? u"a&\u00e9" : u"\U0001F600<";
+    for (const bool buffered : {true, false}) {
+        auto writer = MakeFake<TestWriter>(buffered);
+        auto stream = MakeFake<RecordingWriteStream>();
+        ASSERT_EQ(writer->WriteText(u"<", stream), S_OK);
+        ASSERT_EQ(writer->WriteEscapedText(text, stream), S_OK);
+        ASSERT_EQ(writer->WriteText(text, stream), S_OK);
+        ASSERT_EQ(writer->endDocument(), S_OK);
+        EXPECT_EQ(stream->All(), ThroughConverter(u"<" + Escaped(text) + text));
+        ASSERT_GT(stream->chunks.size(), 3u);
+        // Buffered, every write but the last is a full buffer; unbuffered,
+        // each text goes in blocks of its own.
+        const std::size_t block = buffered ? 65536 : 1024;
+        for (std::size_t i = 0; i + 1 < stream->chunks.size(); ++i) {
+            EXPECT_LE(stream->chunks[i].size(), block);
+            if (buffered) {
+                EXPECT_GT(stream->chunks[i].size(), block - 8) << "chunk " << i;
+            }
+        }
+    }
+}
+
+TEST(MarkupWriterText, FailedAndShortWritesAreReturned) {
+    const std::u16string text(70000, u'x');
+    for (const bool buffered : {true, false}) {
+        auto writer = MakeFake<TestWriter>(buffered);
+        auto stream = MakeFake<RecordingWriteStream>();
+        EXPECT_EQ(writer->WriteText(u"", stream), S_OK);
+        EXPECT_EQ(writer->WriteText(u"x", nullptr), E_POINTER);
+        EXPECT_TRUE(stream->chunks.empty());
+        stream->writeResult = STG_E_WRITEFAULT;
+        EXPECT_EQ(writer->WriteText(text, stream), STG_E_WRITEFAULT);
+        stream->writeResult = S_OK;
+        stream->acceptLimit = 10;
+        EXPECT_EQ(writer->WriteEscapedText(text, stream), STG_E_MEDIUMFULL);
+    }
+}
+
 TEST(MarkupWriter, IsASaxContentHandler) {
     auto writer = MakeFake<TestWriter>();
     CComPtr<ISAXContentHandler> handler;
