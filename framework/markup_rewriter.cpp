@@ -28,15 +28,42 @@ HRESULT MarkupRewriter::endElement(const WCHAR*, int, const WCHAR*, int, const W
     return CallNoThrow([&] { return EndElement(SaxText(pwchQName, cchQName)); });
 }
 
+namespace {
+
+// Whether attribute escaping would change the value; most values need none
+// and are copied as they stand.
+bool NeedsEscaping(std::u16string_view value) noexcept {
+    for (const char16_t c : value) {
+        switch (c) {
+        case u'&':
+        case u'<':
+        case u'>':
+        case u'"':
+        case u'\'':
+        case u'\t':
+        case u'\n':
+        case u'\r': return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void MarkupRewriter::AppendAttribute(std::u16string& tag, std::u16string_view name, std::u16string_view value) {
-    BstrHolder escaped(value);
-    if (escaped.IsNull()) ThrowHResult(E_OUTOFMEMORY);
-    ThrowIfFailed(WriteEscapedAttribute(escaped.InOut()));
-    tag += u" ";
+    tag += u' ';
     tag.append(name);
     tag += u"=\"";
-    tag.append(escaped.View());
-    tag += u"\"";
+    if (NeedsEscaping(value)) {
+        BstrHolder escaped(value);
+        if (escaped.IsNull()) ThrowHResult(E_OUTOFMEMORY);
+        ThrowIfFailed(WriteEscapedAttribute(escaped.InOut()));
+        tag.append(escaped.View());
+    } else {
+        tag.append(value);
+    }
+    tag += u'"';
 }
 
 void MarkupRewriter::AppendPendingDeclarations(std::u16string& tag, std::vector<std::u16string>& declared) {
@@ -53,10 +80,10 @@ HRESULT MarkupRewriter::CloseElement(std::u16string_view name) {
     const bool selfClosing = startTagOpen_ && name == elementName_;
     startTagOpen_ = false;
     if (selfClosing) return Write(u"/>");
-    std::u16string tag = u"</";
-    tag.append(name);
-    tag += u">";
-    return Write(tag);
+    endTag_.assign(u"</");
+    endTag_.append(name);
+    endTag_ += u'>';
+    return Write(endTag_);
 }
 
 }  // namespace xps

@@ -50,6 +50,8 @@ protected:
 
 private:
     std::vector<std::pair<std::u16string, std::u16string>> pendingDeclarations_;
+    // The end tag being written, kept so that its storage serves every element.
+    std::u16string endTag_;
 };
 
 }  // namespace xps

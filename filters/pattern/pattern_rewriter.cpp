@@ -1,11 +1,15 @@
 #include "filters/pattern/pattern_rewriter.h"
 
+#include <climits>
+
 #include "filters/pattern/tile_viewport.h"
 #include "framework/resolve_part_uri.h"
 #include "framework/return_if_failed.h"
 #include "framework/sax_markup_parse.h"
+#include "framework/stream_writers.h"
 #include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
+#include "win/winbase.h"
 
 namespace xps {
 namespace {
@@ -20,6 +24,11 @@ bool IsMarkupExtension(std::u16string_view value) {
 bool IsPatternImageType(std::u16string_view contentType) {
     return contentType == u"image/tiff" || contentType == u"image/png";
 }
+
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+
+// Markup gathered before it is converted and written: large writes, few calls.
+constexpr size_t kPendingCharacters = 32768;
 
 }  // namespace
 
@@ -39,12 +48,14 @@ CPatternRewriter* CPatternRewriter::Create(IPrintWriteStream* writeStream, IFixe
 
 CPatternRewriter::CPatternRewriter(IPrintWriteStream* writeStream, IFixedPage* page,
                                    std::u16string partUri, RenamingTable renaming)
-    : renaming_(std::move(renaming)), page_(page), writeStream_(writeStream), partUri_(std::move(partUri)) {}
+    : MarkupRewriter(false),
+      renaming_(std::move(renaming)), page_(page), writeStream_(writeStream), partUri_(std::move(partUri)) {}
 
 HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes* attributes) {
-    std::u16string tag;
-    if (startTagOpen_) tag += u">";
-    tag += u"<";
+    std::u16string& tag = tag_;
+    tag.clear();
+    if (startTagOpen_) tag += u'>';
+    tag += u'<';
     tag.append(name);
     elementName_.assign(name);
     startTagOpen_ = true;
@@ -52,8 +63,10 @@ HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes*
     const bool imageBrush = name == u"ImageBrush";
     const bool dictionary = name == u"ResourceDictionary";
     BrushState brush;
-    std::u16string attributeText;
-    std::vector<std::u16string> declared;
+    std::u16string& attributeText = attributeText_;
+    attributeText.clear();
+    std::vector<std::u16string>& declared = declared_;
+    declared.clear();
 
     int count = 0;
     if (attributes && FAILED(attributes->getLength(&count))) count = 0;
@@ -100,7 +113,7 @@ HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes*
         AppendAttribute(tag, u"Viewport", brush.viewport);
     }
     if (name == u"FixedPage") {
-        tag += u">";
+        tag += u'>';
         startTagOpen_ = false;
     }
     return Write(tag);
@@ -136,9 +149,29 @@ std::u16string CPatternRewriter::RenamedSource(std::u16string_view value) const 
 }
 
 HRESULT CPatternRewriter::Write(std::u16string_view markup) {
-    ScopedHeapText text;
-    AssignText(text.Get(), std::u16string(markup).c_str());
-    return WriteMarkup(&text.Get(), writeStream_);
+    pending_.append(markup);
+    return pending_.size() < kPendingCharacters ? S_OK : WritePending(false);
+}
+
+HRESULT CPatternRewriter::endDocument() { return WritePending(true); }
+
+HRESULT CPatternRewriter::WritePending(bool documentDone) {
+    size_t count = pending_.size();
+    // Converted apart, the two halves of a pair would each become U+FFFD.
+    if (!documentDone && count > 0 && IsHighSurrogate(pending_[count - 1])) --count;
+    if (count == 0) return S_OK;
+    if (count > static_cast<size_t>(INT_MAX) / 3) return E_OUTOFMEMORY;
+    const int chars = static_cast<int>(count);
+    // UTF-8 takes at most three bytes for each UTF-16 unit, so one pass does.
+    utf8_.resize(count * 3);
+    // No WC_ERR_INVALID_CHARS: a lone surrogate is written as U+FFFD rather
+    // than failing the whole part.
+    const int bytes =
+        WideCharToMultiByte(CP_UTF8, 0, pending_.data(), chars, utf8_.data(), static_cast<int>(utf8_.size()),
+                            nullptr, nullptr);
+    if (bytes <= 0) return E_FAIL;
+    pending_.erase(0, count);
+    return WriteAllBytes(writeStream_, utf8_.data(), static_cast<ULONG>(bytes));
 }
 
 HRESULT RewriteMarkup(IFixedPage* page, std::u16string_view partUri, IPrintReadStream* readStream,

@@ -38,12 +38,23 @@ private:
     // Whether the brush's ImageSource names a PNG or TIFF part; the part is kept.
     HRESULT ReadImageSource(std::u16string_view value, BrushState& brush);
     std::u16string RenamedSource(std::u16string_view value) const;
+    // Markup is gathered and reaches the stream as UTF-8 in large writes.
     HRESULT Write(std::u16string_view markup) override;
+    HRESULT endDocument() override;
+    // Writes the gathered markup; a high surrogate at its end waits for its
+    // pair unless the document is done.
+    HRESULT WritePending(bool documentDone);
 
     const RenamingTable renaming_;
     CComPtr<IFixedPage> page_;
     CComPtr<IPrintWriteStream> writeStream_;
     const std::u16string partUri_;
+    // Storage that every element reuses.
+    std::u16string tag_;
+    std::u16string attributeText_;
+    std::vector<std::u16string> declared_;
+    std::u16string pending_;
+    std::string utf8_;
 };
 
 // Rewrites the markup of partUri from readStream into writeStream with the
