@@ -1,6 +1,7 @@
 #include "framework/markup_rewriter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
@@ -31,21 +32,13 @@ HRESULT MarkupRewriter::endElement(const WCHAR*, int, const WCHAR*, int, const W
 namespace {
 
 // Whether attribute escaping would change the value; most values need none
-// and are copied as they stand.
+// and are copied as they stand. Every character it escapes is below 64: & < >
+// " ' TAB LF CR.
 bool NeedsEscaping(std::u16string_view value) noexcept {
-    for (const char16_t c : value) {
-        switch (c) {
-        case u'&':
-        case u'<':
-        case u'>':
-        case u'"':
-        case u'\'':
-        case u'\t':
-        case u'\n':
-        case u'\r': return true;
-        default: break;
-        }
-    }
+    constexpr std::uint64_t kEscaped = (1ull << '&') | (1ull << '<') | (1ull << '>') | (1ull << '"') |
+                                       (1ull << '\'') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+    for (const char16_t c : value)
+        if (c < 64 && ((kEscaped >> c) & 1) != 0) return true;
     return false;
 }
 

@@ -52,35 +52,48 @@ CPatternRewriter::CPatternRewriter(IPrintWriteStream* writeStream, IFixedPage* p
       renaming_(std::move(renaming)), page_(page), writeStream_(writeStream), partUri_(std::move(partUri)) {}
 
 HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes* attributes) {
-    std::u16string& tag = tag_;
-    tag.clear();
+    // The tag goes straight behind the markup gathered so far.
+    std::u16string& tag = pending_;
     if (startTagOpen_) tag += u'>';
     tag += u'<';
     tag.append(name);
     elementName_.assign(name);
     startTagOpen_ = true;
 
-    const bool imageBrush = name == u"ImageBrush";
-    const bool dictionary = name == u"ResourceDictionary";
-    BrushState brush;
-    std::u16string& attributeText = attributeText_;
-    attributeText.clear();
-    std::vector<std::u16string>& declared = declared_;
-    declared.clear();
-
     int count = 0;
     if (attributes && FAILED(attributes->getLength(&count))) count = 0;
-    for (int i = 0; i < count; ++i) {
+    const auto readAttribute = [&](int i, std::u16string_view& attributeName, std::u16string_view& attributeValue) {
         const WCHAR* qName = nullptr;
         int qNameLength = 0;
         const WCHAR* value = nullptr;
         int valueLength = 0;
-        if (FAILED(attributes->getQName(i, &qName, &qNameLength)) || !qName || qNameLength <= 0) continue;
-        if (FAILED(attributes->getValue(i, &value, &valueLength)) || valueLength < 0) continue;
-        const std::u16string_view attributeName = SaxText(qName, qNameLength);
-        const std::u16string_view attributeValue = SaxText(value, valueLength);
+        if (FAILED(attributes->getQName(i, &qName, &qNameLength)) || !qName || qNameLength <= 0) return false;
+        if (FAILED(attributes->getValue(i, &value, &valueLength)) || valueLength < 0) return false;
+        attributeName = SaxText(qName, qNameLength);
+        attributeValue = SaxText(value, valueLength);
+        return true;
+    };
 
-        if (IsNamespaceDeclaration(attributeName)) declared.emplace_back(attributeName);
+    // A reader that reports declarations only as prefix mappings still gets
+    // them written, once, ahead of the attributes.
+    if (HasPendingDeclarations()) {
+        declared_.clear();
+        for (int i = 0; i < count; ++i) {
+            std::u16string_view attributeName;
+            std::u16string_view attributeValue;
+            if (readAttribute(i, attributeName, attributeValue) && IsNamespaceDeclaration(attributeName))
+                declared_.emplace_back(attributeName);
+        }
+        AppendPendingDeclarations(tag, declared_);
+    }
+
+    const bool imageBrush = name == u"ImageBrush";
+    const bool dictionary = name == u"ResourceDictionary";
+    BrushState brush;
+    for (int i = 0; i < count; ++i) {
+        std::u16string_view attributeName;
+        std::u16string_view attributeValue;
+        if (!readAttribute(i, attributeName, attributeValue)) continue;
         if (imageBrush) {
             if (attributeName == u"Viewport") {
                 // Written last, once the image decided its value.
@@ -94,16 +107,11 @@ HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes*
             }
         }
         if (dictionary && attributeName == u"Source") {
-            AppendAttribute(attributeText, attributeName, RenamedSource(attributeValue));
+            AppendAttribute(tag, attributeName, RenamedSource(attributeValue));
             continue;
         }
-        AppendAttribute(attributeText, attributeName, attributeValue);
+        AppendAttribute(tag, attributeName, attributeValue);
     }
-
-    // A reader that reports declarations only as prefix mappings still gets
-    // them written, once.
-    AppendPendingDeclarations(tag, declared);
-    tag += attributeText;
 
     // A brush without a Viewport gets none: an empty one would be invalid markup.
     if (imageBrush && brush.hasViewport) {
@@ -116,7 +124,9 @@ HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes*
         tag += u'>';
         startTagOpen_ = false;
     }
-    return Write(tag);
+    // Nothing to add: the tag is in place; the gathered markup goes out once
+    // there is enough of it.
+    return Write({});
 }
 
 HRESULT CPatternRewriter::EndElement(std::u16string_view name) { return CloseElement(name); }
@@ -161,15 +171,24 @@ HRESULT CPatternRewriter::WritePending(bool documentDone) {
     if (!documentDone && count > 0 && IsHighSurrogate(pending_[count - 1])) --count;
     if (count == 0) return S_OK;
     if (count > static_cast<size_t>(INT_MAX) / 3) return E_OUTOFMEMORY;
-    const int chars = static_cast<int>(count);
     // UTF-8 takes at most three bytes for each UTF-16 unit, so one pass does.
     utf8_.resize(count * 3);
-    // No WC_ERR_INVALID_CHARS: a lone surrogate is written as U+FFFD rather
-    // than failing the whole part.
-    const int bytes =
-        WideCharToMultiByte(CP_UTF8, 0, pending_.data(), chars, utf8_.data(), static_cast<int>(utf8_.size()),
-                            nullptr, nullptr);
-    if (bytes <= 0) return E_FAIL;
+    // Markup is mostly ASCII, copied a unit to a byte up to the first
+    // character that is not.
+    size_t bytes = 0;
+    while (bytes < count && pending_[bytes] < 0x80) {
+        utf8_[bytes] = static_cast<char>(pending_[bytes]);
+        ++bytes;
+    }
+    if (bytes < count) {
+        // No WC_ERR_INVALID_CHARS: a lone surrogate is written as U+FFFD
+        // rather than failing the whole part.
+        const int rest = WideCharToMultiByte(CP_UTF8, 0, pending_.data() + bytes, static_cast<int>(count - bytes),
+                                             utf8_.data() + bytes, static_cast<int>(utf8_.size() - bytes),
+                                             nullptr, nullptr);
+        if (rest <= 0) return E_FAIL;
+        bytes += static_cast<size_t>(rest);
+    }
     pending_.erase(0, count);
     return WriteAllBytes(writeStream_, utf8_.data(), static_cast<ULONG>(bytes));
 }

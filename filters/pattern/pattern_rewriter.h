@@ -38,7 +38,8 @@ private:
     // Whether the brush's ImageSource names a PNG or TIFF part; the part is kept.
     HRESULT ReadImageSource(std::u16string_view value, BrushState& brush);
     std::u16string RenamedSource(std::u16string_view value) const;
-    // Markup is gathered and reaches the stream as UTF-8 in large writes.
+    // Markup is gathered and reaches the stream as UTF-8 in large writes;
+    // start tags are built in place behind it.
     HRESULT Write(std::u16string_view markup) override;
     HRESULT endDocument() override;
     // Writes the gathered markup; a high surrogate at its end waits for its
@@ -50,9 +51,8 @@ private:
     CComPtr<IPrintWriteStream> writeStream_;
     const std::u16string partUri_;
     // Storage that every element reuses.
-    std::u16string tag_;
-    std::u16string attributeText_;
     std::vector<std::u16string> declared_;
+    // Markup not yet written, and its UTF-8 form.
     std::u16string pending_;
     std::string utf8_;
 };
