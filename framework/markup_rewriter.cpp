@@ -8,6 +8,10 @@
 
 namespace xps {
 
+// Literals as views: their length is known where they are written, not counted
+// at every element.
+using namespace std::string_view_literals;
+
 HRESULT MarkupRewriter::startDocument() {
     return CallNoThrow([&] { return Write(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"); });
 }
@@ -47,7 +51,7 @@ bool NeedsEscaping(std::u16string_view value) noexcept {
 void MarkupRewriter::AppendAttribute(std::u16string& tag, std::u16string_view name, std::u16string_view value) {
     tag += u' ';
     tag.append(name);
-    tag += u"=\"";
+    tag += u"=\""sv;
     if (NeedsEscaping(value)) {
         BstrHolder escaped(value);
         if (escaped.IsNull()) ThrowHResult(E_OUTOFMEMORY);
@@ -72,8 +76,8 @@ void MarkupRewriter::AppendPendingDeclarations(std::u16string& tag, std::vector<
 HRESULT MarkupRewriter::CloseElement(std::u16string_view name) {
     const bool selfClosing = startTagOpen_ && name == elementName_;
     startTagOpen_ = false;
-    if (selfClosing) return Write(u"/>");
-    endTag_.assign(u"</");
+    if (selfClosing) return Write(u"/>"sv);
+    endTag_.assign(u"</"sv);
     endTag_.append(name);
     endTag_ += u'>';
     return Write(endTag_);

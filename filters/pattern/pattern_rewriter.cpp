@@ -14,15 +14,19 @@
 namespace xps {
 namespace {
 
+// Names compared at every element and attribute, as views whose length the
+// compiler knows.
+using namespace std::string_view_literals;
+
 // A markup extension ("{ColorConvertedBitmap image profile}") rather than a
 // part name.
 bool IsMarkupExtension(std::u16string_view value) {
-    const size_t first = value.find_first_not_of(u" \t\r\n");
+    const size_t first = value.find_first_not_of(u" \t\r\n"sv);
     return first != std::u16string_view::npos && value[first] == u'{';
 }
 
 bool IsPatternImageType(std::u16string_view contentType) {
-    return contentType == u"image/tiff" || contentType == u"image/png";
+    return contentType == u"image/tiff"sv || contentType == u"image/png"sv;
 }
 
 bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
@@ -87,26 +91,26 @@ HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes*
         AppendPendingDeclarations(tag, declared_);
     }
 
-    const bool imageBrush = name == u"ImageBrush";
-    const bool dictionary = name == u"ResourceDictionary";
+    const bool imageBrush = name == u"ImageBrush"sv;
+    const bool dictionary = name == u"ResourceDictionary"sv;
     BrushState brush;
     for (int i = 0; i < count; ++i) {
         std::u16string_view attributeName;
         std::u16string_view attributeValue;
         if (!readAttribute(i, attributeName, attributeValue)) continue;
         if (imageBrush) {
-            if (attributeName == u"Viewport") {
+            if (attributeName == u"Viewport"sv) {
                 // Written last, once the image decided its value.
                 brush.hasViewport = true;
                 brush.viewport.assign(attributeValue);
                 continue;
             }
-            if (attributeName == u"TileMode" && attributeValue == u"Tile") brush.tiled = true;
-            if (attributeName == u"ImageSource") {
+            if (attributeName == u"TileMode"sv && attributeValue == u"Tile"sv) brush.tiled = true;
+            if (attributeName == u"ImageSource"sv) {
                 RETURN_IF_FAILED(ReadImageSource(attributeValue, brush));
             }
         }
-        if (dictionary && attributeName == u"Source") {
+        if (dictionary && attributeName == u"Source"sv) {
             AppendAttribute(tag, attributeName, RenamedSource(attributeValue));
             continue;
         }
@@ -118,9 +122,9 @@ HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes*
         if (brush.tiled && brush.image) {
             RETURN_IF_FAILED(ScaleViewportForPatternImage(brush.image, brush.viewport));
         }
-        AppendAttribute(tag, u"Viewport", brush.viewport);
+        AppendAttribute(tag, u"Viewport"sv, brush.viewport);
     }
-    if (name == u"FixedPage") {
+    if (name == u"FixedPage"sv) {
         tag += u'>';
         startTagOpen_ = false;
     }
