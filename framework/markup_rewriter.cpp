@@ -37,12 +37,21 @@ namespace {
 
 // Whether attribute escaping would change the value; most values need none
 // and are copied as they stand. Every character it escapes is below 64: & < >
-// " ' TAB LF CR.
+// " ' TAB LF CR. Blocks of eight are tested without a branch for each.
 bool NeedsEscaping(std::u16string_view value) noexcept {
     constexpr std::uint64_t kEscaped = (1ull << '&') | (1ull << '<') | (1ull << '>') | (1ull << '"') |
                                        (1ull << '\'') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
-    for (const char16_t c : value)
-        if (c < 64 && ((kEscaped >> c) & 1) != 0) return true;
+    const auto escaped = [](char16_t c) { return (c < 64) & static_cast<bool>((kEscaped >> (c & 63)) & 1); };
+    const char16_t* text = value.data();
+    const size_t size = value.size();
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        bool any = false;
+        for (size_t k = 0; k < 8; ++k) any |= escaped(text[i + k]);
+        if (any) return true;
+    }
+    for (; i < size; ++i)
+        if (escaped(text[i])) return true;
     return false;
 }
 

@@ -33,6 +33,8 @@ bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 
 // Markup gathered before it is converted and written: large writes, few calls.
 constexpr size_t kPendingCharacters = 32768;
+// ASCII is narrowed this many units at a time.
+constexpr size_t kAsciiBlock = 16;
 
 }  // namespace
 
@@ -179,11 +181,16 @@ HRESULT CPatternRewriter::WritePending(bool documentDone) {
     utf8_.resize(count * 3);
     // Markup is mostly ASCII, copied a unit to a byte up to the first
     // character that is not.
+    const char16_t* units = pending_.data();
+    char* out = utf8_.data();
     size_t bytes = 0;
-    while (bytes < count && pending_[bytes] < 0x80) {
-        utf8_[bytes] = static_cast<char>(pending_[bytes]);
-        ++bytes;
+    for (; bytes + kAsciiBlock <= count; bytes += kAsciiBlock) {
+        char16_t any = 0;
+        for (size_t k = 0; k < kAsciiBlock; ++k) any |= units[bytes + k];
+        if (any >= 0x80) break;
+        for (size_t k = 0; k < kAsciiBlock; ++k) out[bytes + k] = static_cast<char>(units[bytes + k]);
     }
+    for (; bytes < count && units[bytes] < 0x80; ++bytes) out[bytes] = static_cast<char>(units[bytes]);
     if (bytes < count) {
         // No WC_ERR_INVALID_CHARS: a lone surrogate is written as U+FFFD
         // rather than failing the whole part.
