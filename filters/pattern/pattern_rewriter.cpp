@@ -46,16 +46,26 @@ struct CPatternRewriter::BrushState {
 };
 
 CPatternRewriter* CPatternRewriter::Create(IPrintWriteStream* writeStream, IFixedPage* page,
-                                           std::u16string partUri, RenamingTable renaming) {
+                                           std::u16string partUri, RenamingTable renaming,
+                                           RewriteBuffers& buffers) {
     if (!writeStream || !page) ThrowHResult(E_POINTER);
     if (partUri.empty()) ThrowHResult(E_INVALIDARG);
-    return new CPatternRewriter(writeStream, page, std::move(partUri), std::move(renaming));
+    return new CPatternRewriter(writeStream, page, std::move(partUri), std::move(renaming), buffers);
 }
 
 CPatternRewriter::CPatternRewriter(IPrintWriteStream* writeStream, IFixedPage* page,
-                                   std::u16string partUri, RenamingTable renaming)
+                                   std::u16string partUri, RenamingTable renaming, RewriteBuffers& buffers)
     : MarkupRewriter(false),
-      renaming_(std::move(renaming)), page_(page), writeStream_(writeStream), partUri_(std::move(partUri)) {}
+      renaming_(std::move(renaming)),
+      page_(page),
+      writeStream_(writeStream),
+      partUri_(std::move(partUri)),
+      pending_(buffers.pending),
+      utf8_(buffers.utf8),
+      declared_(buffers.declared) {
+    // What a failed rewrite left behind is not this part's.
+    pending_.clear();
+}
 
 HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes* attributes) {
     // The tag goes straight behind the markup gathered so far.
@@ -205,13 +215,14 @@ HRESULT CPatternRewriter::WritePending(bool documentDone) {
 }
 
 HRESULT RewriteMarkup(IFixedPage* page, std::u16string_view partUri, IPrintReadStream* readStream,
-                      IPrintWriteStream* writeStream, const RenamingTable& renaming) noexcept {
+                      IPrintWriteStream* writeStream, const RenamingTable& renaming,
+                      RewriteBuffers& buffers) noexcept {
     if (!writeStream) return E_POINTER;
     HRESULT hr = E_POINTER;
     if (page && readStream) {
         hr = CallNoThrow([&] {
             CComPtr<CPatternRewriter> rewriter;
-            rewriter.Attach(CPatternRewriter::Create(writeStream, page, std::u16string(partUri), renaming));
+            rewriter.Attach(CPatternRewriter::Create(writeStream, page, std::u16string(partUri), renaming, buffers));
             return ParseStreamWithHandler(rewriter, readStream);
         });
     }

@@ -18,18 +18,29 @@ namespace xps {
 // Old dictionary part name to the name of the part written in its place.
 using RenamingTable = std::map<std::u16string, std::u16string>;
 
+// Storage a rewrite works in; one kept for the whole job serves each part in
+// turn without growing it again.
+struct RewriteBuffers {
+    // Markup not yet written, and its UTF-8 form.
+    std::u16string pending;
+    std::string utf8;
+    // The namespace declarations an element's attributes make.
+    std::vector<std::u16string> declared;
+};
+
 class CPatternRewriter final : public MarkupRewriter {
 public:
     // page resolves image references; partUri names the part whose markup is
     // read (the page, or a dictionary part), against which relative
     // references resolve. Throws CXDException: E_POINTER without a write
-    // stream or a page, E_INVALIDARG without a part name.
+    // stream or a page, E_INVALIDARG without a part name. The buffers must
+    // outlive the rewriter and serve no other rewrite meanwhile.
     static CPatternRewriter* Create(IPrintWriteStream* writeStream, IFixedPage* page,
-                                    std::u16string partUri, RenamingTable renaming);
+                                    std::u16string partUri, RenamingTable renaming, RewriteBuffers& buffers);
 
 private:
     CPatternRewriter(IPrintWriteStream* writeStream, IFixedPage* page, std::u16string partUri,
-                     RenamingTable renaming);
+                     RenamingTable renaming, RewriteBuffers& buffers);
     ~CPatternRewriter() override = default;
 
     struct BrushState;
@@ -50,18 +61,17 @@ private:
     CComPtr<IFixedPage> page_;
     CComPtr<IPrintWriteStream> writeStream_;
     const std::u16string partUri_;
-    // Storage that every element reuses.
-    std::vector<std::u16string> declared_;
-    // Markup not yet written, and its UTF-8 form.
-    std::u16string pending_;
-    std::string utf8_;
+    std::u16string& pending_;
+    std::string& utf8_;
+    std::vector<std::u16string>& declared_;
 };
 
 // Rewrites the markup of partUri from readStream into writeStream with the
-// renaming table. The write stream is closed whatever the outcome. No page or
-// stream: E_POINTER; otherwise the result of the parse (a handler's failure
-// ends it).
+// renaming table, working in the buffers. The write stream is closed whatever
+// the outcome. No page or stream: E_POINTER; otherwise the result of the parse
+// (a handler's failure ends it).
 HRESULT RewriteMarkup(IFixedPage* page, std::u16string_view partUri, IPrintReadStream* readStream,
-                      IPrintWriteStream* writeStream, const RenamingTable& renaming) noexcept;
+                      IPrintWriteStream* writeStream, const RenamingTable& renaming,
+                      RewriteBuffers& buffers) noexcept;
 
 }  // namespace xps
