@@ -50,7 +50,7 @@ private:
     std::vector<std::u16string> dictionariesToRemove_;
     ReplacementPartSlot pendingPart_;
     // Every part's rewrite works in these, one part after the other.
-    RewriteBuffers rewriteBuffers_;
+    RewriteJobState rewriteState_;
 };
 
 }  // namespace xps

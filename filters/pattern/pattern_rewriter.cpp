@@ -43,26 +43,28 @@ struct CPatternRewriter::BrushState {
     std::u16string viewport;
     bool tiled = false;
     CComPtr<IPartImage> image;  // set when the image is a PNG or TIFF part
+    std::u16string imageUri;
 };
 
 CPatternRewriter* CPatternRewriter::Create(IPrintWriteStream* writeStream, IFixedPage* page,
                                            std::u16string partUri, RenamingTable renaming,
-                                           RewriteBuffers& buffers) {
+                                           RewriteJobState& jobState) {
     if (!writeStream || !page) ThrowHResult(E_POINTER);
     if (partUri.empty()) ThrowHResult(E_INVALIDARG);
-    return new CPatternRewriter(writeStream, page, std::move(partUri), std::move(renaming), buffers);
+    return new CPatternRewriter(writeStream, page, std::move(partUri), std::move(renaming), jobState);
 }
 
 CPatternRewriter::CPatternRewriter(IPrintWriteStream* writeStream, IFixedPage* page,
-                                   std::u16string partUri, RenamingTable renaming, RewriteBuffers& buffers)
+                                   std::u16string partUri, RenamingTable renaming, RewriteJobState& jobState)
     : MarkupRewriter(false),
       renaming_(std::move(renaming)),
       page_(page),
       writeStream_(writeStream),
       partUri_(std::move(partUri)),
-      pending_(buffers.pending),
-      utf8_(buffers.utf8),
-      declared_(buffers.declared) {
+      pending_(jobState.pending),
+      utf8_(jobState.utf8),
+      declared_(jobState.declared),
+      patternBitmaps_(jobState.patternBitmaps) {
     // What a failed rewrite left behind is not this part's.
     pending_.clear();
 }
@@ -131,9 +133,7 @@ HRESULT CPatternRewriter::StartElement(std::u16string_view name, ISAXAttributes*
 
     // A brush without a Viewport gets none: an empty one would be invalid markup.
     if (imageBrush && brush.hasViewport) {
-        if (brush.tiled && brush.image) {
-            RETURN_IF_FAILED(ScaleViewportForPatternImage(brush.image, brush.viewport));
-        }
+        if (brush.tiled && brush.image) RETURN_IF_FAILED(ScaleBrushViewport(brush));
         AppendAttribute(tag, u"Viewport"sv, brush.viewport);
     }
     if (name == u"FixedPage"sv) {
@@ -162,8 +162,21 @@ HRESULT CPatternRewriter::ReadImageSource(std::u16string_view value, BrushState&
     BstrHolder contentType;
     RETURN_IF_FAILED(image->GetImageProperties(&contentType));
     if (contentType.IsNull()) return E_FAIL;
-    if (IsPatternImageType(contentType.View())) brush.image = image;
+    if (IsPatternImageType(contentType.View())) {
+        brush.image = image;
+        brush.imageUri = std::move(uri);
+    }
     return S_OK;
+}
+
+HRESULT CPatternRewriter::ScaleBrushViewport(BrushState& brush) {
+    auto known = patternBitmaps_.find(brush.imageUri);
+    if (known == patternBitmaps_.end()) {
+        const HRESULT hr = IsPatternBitmap(brush.image);
+        RETURN_IF_FAILED(hr);
+        known = patternBitmaps_.emplace(brush.imageUri, hr == S_OK).first;
+    }
+    return known->second ? ScaleTileViewport(brush.viewport) : S_FALSE;
 }
 
 std::u16string CPatternRewriter::RenamedSource(std::u16string_view value) const {
@@ -216,13 +229,13 @@ HRESULT CPatternRewriter::WritePending(bool documentDone) {
 
 HRESULT RewriteMarkup(IFixedPage* page, std::u16string_view partUri, IPrintReadStream* readStream,
                       IPrintWriteStream* writeStream, const RenamingTable& renaming,
-                      RewriteBuffers& buffers) noexcept {
+                      RewriteJobState& jobState) noexcept {
     if (!writeStream) return E_POINTER;
     HRESULT hr = E_POINTER;
     if (page && readStream) {
         hr = CallNoThrow([&] {
             CComPtr<CPatternRewriter> rewriter;
-            rewriter.Attach(CPatternRewriter::Create(writeStream, page, std::u16string(partUri), renaming, buffers));
+            rewriter.Attach(CPatternRewriter::Create(writeStream, page, std::u16string(partUri), renaming, jobState));
             return ParseStreamWithHandler(rewriter, readStream);
         });
     }

@@ -18,14 +18,17 @@ namespace xps {
 // Old dictionary part name to the name of the part written in its place.
 using RenamingTable = std::map<std::u16string, std::u16string>;
 
-// Storage a rewrite works in; one kept for the whole job serves each part in
-// turn without growing it again.
-struct RewriteBuffers {
+// What a rewrite keeps from one part to the next of a job: storage it works
+// in, which then need not grow again, and what each image was found to be.
+struct RewriteJobState {
     // Markup not yet written, and its UTF-8 form.
     std::u16string pending;
     std::string utf8;
     // The namespace declarations an element's attributes make.
     std::vector<std::u16string> declared;
+    // Image part name to whether its tiles are scaled (IsPatternBitmap); an
+    // image is decoded once for the job, not on every page that uses it.
+    std::map<std::u16string, bool> patternBitmaps;
 };
 
 class CPatternRewriter final : public MarkupRewriter {
@@ -33,14 +36,14 @@ public:
     // page resolves image references; partUri names the part whose markup is
     // read (the page, or a dictionary part), against which relative
     // references resolve. Throws CXDException: E_POINTER without a write
-    // stream or a page, E_INVALIDARG without a part name. The buffers must
+    // stream or a page, E_INVALIDARG without a part name. The job's state must
     // outlive the rewriter and serve no other rewrite meanwhile.
     static CPatternRewriter* Create(IPrintWriteStream* writeStream, IFixedPage* page,
-                                    std::u16string partUri, RenamingTable renaming, RewriteBuffers& buffers);
+                                    std::u16string partUri, RenamingTable renaming, RewriteJobState& jobState);
 
 private:
     CPatternRewriter(IPrintWriteStream* writeStream, IFixedPage* page, std::u16string partUri,
-                     RenamingTable renaming, RewriteBuffers& buffers);
+                     RenamingTable renaming, RewriteJobState& jobState);
     ~CPatternRewriter() override = default;
 
     struct BrushState;
@@ -48,6 +51,8 @@ private:
     HRESULT EndElement(std::u16string_view name) override;
     // Whether the brush's ImageSource names a PNG or TIFF part; the part is kept.
     HRESULT ReadImageSource(std::u16string_view value, BrushState& brush);
+    // The brush's Viewport scaled when its image is a pattern bitmap.
+    HRESULT ScaleBrushViewport(BrushState& brush);
     std::u16string RenamedSource(std::u16string_view value) const;
     // Markup is gathered and reaches the stream as UTF-8 in large writes;
     // start tags are built in place behind it.
@@ -64,14 +69,15 @@ private:
     std::u16string& pending_;
     std::string& utf8_;
     std::vector<std::u16string>& declared_;
+    std::map<std::u16string, bool>& patternBitmaps_;
 };
 
 // Rewrites the markup of partUri from readStream into writeStream with the
-// renaming table, working in the buffers. The write stream is closed whatever
+// renaming table, keeping the job's state. The write stream is closed whatever
 // the outcome. No page or stream: E_POINTER; otherwise the result of the parse
 // (a handler's failure ends it).
 HRESULT RewriteMarkup(IFixedPage* page, std::u16string_view partUri, IPrintReadStream* readStream,
                       IPrintWriteStream* writeStream, const RenamingTable& renaming,
-                      RewriteBuffers& buffers) noexcept;
+                      RewriteJobState& jobState) noexcept;
 
 }  // namespace xps

@@ -59,7 +59,7 @@ protected:
             hr = E_UNEXPECTED;
             return {};
         }
-        hr = RewriteMarkup(page, Wide(kPageName), in, out, renaming, buffers_);
+        hr = RewriteMarkup(page, Wide(kPageName), in, out, renaming, jobState_);
         return ReadPart(page);
     }
     std::string RewritePage(const std::string& markup, const RenamingTable& renaming = {}) {
@@ -81,13 +81,13 @@ protected:
             hr = E_UNEXPECTED;
             return {};
         }
-        hr = RewriteMarkup(page, Wide(PartName(dictionary)), in, out, {}, buffers_);
+        hr = RewriteMarkup(page, Wide(PartName(dictionary)), in, out, {}, jobState_);
         return ReadPart(created);
     }
 
     ULONG_PTR token_ = 0;
-    // One set for every rewrite of a test, as the filter keeps one for a job.
-    RewriteBuffers buffers_;
+    // One for every rewrite of a test, as the filter keeps one for a job.
+    RewriteJobState jobState_;
 };
 
 std::string ElementText(const std::string& markup, const std::string& element) {
@@ -152,6 +152,25 @@ INSTANTIATE_TEST_SUITE_P(
         BrushCase{"ViewportNotFinite", "/Resources/Images/bilevel.png", "Tile", "0,0,inf,96", "0,0,inf,96"},
         BrushCase{"NoViewport", "/Resources/Images/bilevel.png", "Tile", "", ""}),
     CaseName<BrushCase>);
+
+TEST_F(PatternRewriterTest, EachImageKeepsWhatItWasFoundToBeOnLaterPages) {
+    // Images are decoded once a job: a second page answers from what the first
+    // found, each image for itself.
+    const char* images[] = {"/Resources/Images/bilevel.png", "/Resources/Images/rgb.png",
+                            "/Resources/Images/argb.tif", "/Resources/Images/palette8.png"};
+    const bool scaled[] = {true, false, true, false};
+    std::string body;
+    for (const char* image : images) body += ImageBrushPath(image, "Tile", kInch);
+    for (int page = 0; page < 2; ++page) {
+        const std::string out = RewritePage(PageMarkup(body));
+        size_t at = 0;
+        for (size_t i = 0; i < std::size(images); ++i) {
+            const std::string brush = Brush(images[i], "Tile", scaled[i] ? kDenser : kInch);
+            at = out.find(brush, at);
+            EXPECT_NE(at, std::string::npos) << "page " << page << ", " << images[i] << ": " << out;
+        }
+    }
+}
 
 TEST_F(PatternRewriterTest, CopiesElementsAndAttributesInOrderWithoutCharacterData) {
     const std::string in = PageMarkup(
@@ -252,7 +271,7 @@ TEST_F(PatternRewriterTest, ARewriteAfterAFailedOneWritesOnlyItsOwnMarkup) {
     CComPtr<IPrintWriteStream> out;
     ASSERT_EQ(broken->GetStream(&in), S_OK);
     ASSERT_EQ(broken->GetWriteStream(&out), S_OK);
-    ASSERT_TRUE(FAILED(RewriteMarkup(broken, Wide(kPageName), in, out, {}, buffers_)));
+    ASSERT_TRUE(FAILED(RewriteMarkup(broken, Wide(kPageName), in, out, {}, jobState_)));
     EXPECT_EQ(RewritePage(PageMarkup("")),
               std::string(kDeclaration) + "<FixedPage xmlns=\"" + kXpsNamespace + "\" xmlns:x=\"" + kKeyNamespace +
                   "\" Width=\"816\" Height=\"1056\" xml:lang=\"en-US\"></FixedPage>");
@@ -292,7 +311,7 @@ TEST_F(PatternRewriterTest, DeclarationsReportedOnlyAsPrefixMappingsAreWrittenOn
     CComPtr<IPrintWriteStream> out;
     ASSERT_EQ(page->GetWriteStream(&out), S_OK);
     CComPtr<CPatternRewriter> rewriter;
-    rewriter.Attach(CPatternRewriter::Create(out, page, Wide(kPageName), {}, buffers_));
+    rewriter.Attach(CPatternRewriter::Create(out, page, Wide(kPageName), {}, jobState_));
     CComPtr<ISAXXMLReader> reader;
     ASSERT_EQ(reader.CoCreateInstance(CLSID_SAXXMLReader60), S_OK);
     ASSERT_EQ(reader->putFeature(u"http://xml.org/sax/features/namespace-prefixes", VARIANT_FALSE), S_OK);
@@ -390,7 +409,7 @@ TEST_F(PatternRewriterTest, MarkupThatIsNotWellFormedFailsAndTheStreamIsClosed) 
     CComPtr<IPrintWriteStream> out;
     ASSERT_EQ(page->GetStream(&in), S_OK);
     ASSERT_EQ(page->GetWriteStream(&out), S_OK);
-    EXPECT_TRUE(FAILED(RewriteMarkup(page, Wide(kPageName), in, out, {}, buffers_)));
+    EXPECT_TRUE(FAILED(RewriteMarkup(page, Wide(kPageName), in, out, {}, jobState_)));
     // A closed stream takes nothing more.
     ULONG written = 0;
     EXPECT_TRUE(FAILED(out->WriteBytes("x", 1, &written)));
@@ -402,9 +421,9 @@ TEST_F(PatternRewriterTest, MissingArgumentsAreRefused) {
     CComPtr<IPrintWriteStream> out;
     ASSERT_EQ(page->GetStream(&in), S_OK);
     ASSERT_EQ(page->GetWriteStream(&out), S_OK);
-    EXPECT_EQ(RewriteMarkup(nullptr, Wide(kPageName), in, out, {}, buffers_), E_POINTER);
-    EXPECT_EQ(RewriteMarkup(page, Wide(kPageName), nullptr, out, {}, buffers_), E_POINTER);
-    EXPECT_EQ(RewriteMarkup(page, Wide(kPageName), in, nullptr, {}, buffers_), E_POINTER);
+    EXPECT_EQ(RewriteMarkup(nullptr, Wide(kPageName), in, out, {}, jobState_), E_POINTER);
+    EXPECT_EQ(RewriteMarkup(page, Wide(kPageName), nullptr, out, {}, jobState_), E_POINTER);
+    EXPECT_EQ(RewriteMarkup(page, Wide(kPageName), in, nullptr, {}, jobState_), E_POINTER);
 }
 
 }  // namespace
