@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
@@ -37,21 +38,30 @@ namespace {
 
 // Whether attribute escaping would change the value; most values need none
 // and are copied as they stand. Every character it escapes is below 64: & < >
-// " ' TAB LF CR. Blocks of eight are tested without a branch for each.
-bool NeedsEscaping(std::u16string_view value) noexcept {
+// " ' TAB LF CR.
+bool IsEscaped(char16_t c) noexcept {
     constexpr std::uint64_t kEscaped = (1ull << '&') | (1ull << '<') | (1ull << '>') | (1ull << '"') |
                                        (1ull << '\'') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
-    const auto escaped = [](char16_t c) { return (c < 64) & static_cast<bool>((kEscaped >> (c & 63)) & 1); };
+    return c < 64 && ((kEscaped >> c) & 1) != 0;
+}
+
+// Eight characters are compared at once, as the lanes of one vector.
+bool NeedsEscaping(std::u16string_view value) noexcept {
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
     const char16_t* text = value.data();
     const size_t size = value.size();
     size_t i = 0;
     for (; i + 8 <= size; i += 8) {
-        bool any = false;
-        for (size_t k = 0; k < 8; ++k) any |= escaped(text[i + k]);
-        if (any) return true;
+        Lanes c;
+        std::memcpy(&c, text + i, sizeof c);
+        const auto hit = (c == u'&') | (c == u'<') | (c == u'>') | (c == u'"') | (c == u'\'') | (c == u'\t') |
+                         (c == u'\n') | (c == u'\r');
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hit, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) return true;
     }
     for (; i < size; ++i)
-        if (escaped(text[i])) return true;
+        if (IsEscaped(text[i])) return true;
     return false;
 }
 
