@@ -24,9 +24,9 @@ constexpr std::uint64_t kForeignMark = 1ull << 63;
 constexpr ULONG kReadChunk = 64 * 1024;
 
 // Bytes a filter wrote are deflated at zlib's fastest level when the part asks
-// for normal compression: on page markup that takes about a quarter of the
-// default level's time for about a quarter more bytes. Parts copied from the
-// source keep their entries as they are.
+// for normal compression: on large page markup that takes about a quarter of
+// the default level's time, for up to a quarter more bytes. Parts copied from
+// the source keep their entries as they are.
 EXpsCompressionOptions WrittenPartCompression(EXpsCompressionOptions asked) {
     return asked == Compression_Normal ? Compression_Fast : asked;
 }
