@@ -1,11 +1,17 @@
 #include "framework/markup_rewriter.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
 
 namespace xps {
+
+// Literals as views: their length is known where they are written, not counted
+// at every element.
+using namespace std::string_view_literals;
 
 HRESULT MarkupRewriter::startDocument() {
     return CallNoThrow([&] { return Write(u"<?xml version=\"1.0\" encoding=\"utf-8\"?>"); });
@@ -28,15 +34,52 @@ HRESULT MarkupRewriter::endElement(const WCHAR*, int, const WCHAR*, int, const W
     return CallNoThrow([&] { return EndElement(SaxText(pwchQName, cchQName)); });
 }
 
+namespace {
+
+// Whether attribute escaping would change the value; most values need none
+// and are copied as they stand. Every character it escapes is below 64: & < >
+// " ' TAB LF CR.
+bool IsEscaped(char16_t c) noexcept {
+    constexpr std::uint64_t kEscaped = (1ull << '&') | (1ull << '<') | (1ull << '>') | (1ull << '"') |
+                                       (1ull << '\'') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+    return c < 64 && ((kEscaped >> c) & 1) != 0;
+}
+
+// Eight characters are compared at once, as the lanes of one vector.
+bool NeedsEscaping(std::u16string_view value) noexcept {
+    using Lanes = std::uint16_t __attribute__((vector_size(16)));
+    const char16_t* text = value.data();
+    const size_t size = value.size();
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        Lanes c;
+        std::memcpy(&c, text + i, sizeof c);
+        const auto hit = (c == u'&') | (c == u'<') | (c == u'>') | (c == u'"') | (c == u'\'') | (c == u'\t') |
+                         (c == u'\n') | (c == u'\r');
+        std::uint64_t halves[2];
+        std::memcpy(halves, &hit, sizeof halves);
+        if ((halves[0] | halves[1]) != 0) return true;
+    }
+    for (; i < size; ++i)
+        if (IsEscaped(text[i])) return true;
+    return false;
+}
+
+}  // namespace
+
 void MarkupRewriter::AppendAttribute(std::u16string& tag, std::u16string_view name, std::u16string_view value) {
-    BstrHolder escaped(value);
-    if (escaped.IsNull()) ThrowHResult(E_OUTOFMEMORY);
-    ThrowIfFailed(WriteEscapedAttribute(escaped.InOut()));
-    tag += u" ";
+    tag += u' ';
     tag.append(name);
-    tag += u"=\"";
-    tag.append(escaped.View());
-    tag += u"\"";
+    tag += u"=\""sv;
+    if (NeedsEscaping(value)) {
+        BstrHolder escaped(value);
+        if (escaped.IsNull()) ThrowHResult(E_OUTOFMEMORY);
+        ThrowIfFailed(WriteEscapedAttribute(escaped.InOut()));
+        tag.append(escaped.View());
+    } else {
+        tag.append(value);
+    }
+    tag += u'"';
 }
 
 void MarkupRewriter::AppendPendingDeclarations(std::u16string& tag, std::vector<std::u16string>& declared) {
@@ -52,11 +95,11 @@ void MarkupRewriter::AppendPendingDeclarations(std::u16string& tag, std::vector<
 HRESULT MarkupRewriter::CloseElement(std::u16string_view name) {
     const bool selfClosing = startTagOpen_ && name == elementName_;
     startTagOpen_ = false;
-    if (selfClosing) return Write(u"/>");
-    std::u16string tag = u"</";
-    tag.append(name);
-    tag += u">";
-    return Write(tag);
+    if (selfClosing) return Write(u"/>"sv);
+    endTag_.assign(u"</"sv);
+    endTag_.append(name);
+    endTag_ += u'>';
+    return Write(endTag_);
 }
 
 }  // namespace xps

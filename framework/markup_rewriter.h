@@ -41,6 +41,7 @@ protected:
     // in declared) do not make, each once; then none waits.
     void AppendPendingDeclarations(std::u16string& tag, std::vector<std::u16string>& declared);
     void DropPendingDeclarations() noexcept { pendingDeclarations_.clear(); }
+    bool HasPendingDeclarations() const noexcept { return !pendingDeclarations_.empty(); }
     // "/>" when name is the element whose start tag is still open, else its
     // end tag.
     HRESULT CloseElement(std::u16string_view name);
@@ -50,6 +51,8 @@ protected:
 
 private:
     std::vector<std::pair<std::u16string, std::u16string>> pendingDeclarations_;
+    // The end tag being written, kept so that its storage serves every element.
+    std::u16string endTag_;
 };
 
 }  // namespace xps

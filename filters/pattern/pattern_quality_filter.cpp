@@ -111,7 +111,7 @@ HRESULT CPatternQualityFilter::ReplaceDictionary(IFixedPage* page, const PageRes
     hr = dictionary.part->GetStream(&oldMarkup);
     if (SUCCEEDED(hr) && !oldMarkup) hr = E_FAIL;
     // Inside a dictionary part no Source is renamed: the table is empty.
-    if (SUCCEEDED(hr)) hr = RewriteMarkup(page, dictionary.uri, oldMarkup, pendingPart_.writeStream, {});
+    if (SUCCEEDED(hr)) hr = RewriteMarkup(page, dictionary.uri, oldMarkup, pendingPart_.writeStream, {}, rewriteState_);
     if (FAILED(hr)) {
         AbandonReplacementPart(pendingPart_);
         return hr;
@@ -135,7 +135,7 @@ HRESULT CPatternQualityFilter::RewritePage(IFixedPage* page, const RenamingTable
     CComPtr<IPrintWriteStream> writeStream;
     RETURN_IF_FAILED(page->GetWriteStream(&writeStream));
     if (!writeStream) return E_FAIL;
-    return RewriteMarkup(page, pageUri, readStream, writeStream, pageRenaming);
+    return RewriteMarkup(page, pageUri, readStream, writeStream, pageRenaming, rewriteState_);
 }
 
 HRESULT CPatternQualityFilter::RemoveOldDictionaries(IFixedPage* page) {

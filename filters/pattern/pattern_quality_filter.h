@@ -49,6 +49,8 @@ private:
     // Old dictionaries of the current page, removed once the page is rewritten.
     std::vector<std::u16string> dictionariesToRemove_;
     ReplacementPartSlot pendingPart_;
+    // Every part's rewrite works in these, one part after the other.
+    RewriteJobState rewriteState_;
 };
 
 }  // namespace xps

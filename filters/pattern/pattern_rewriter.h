@@ -18,18 +18,32 @@ namespace xps {
 // Old dictionary part name to the name of the part written in its place.
 using RenamingTable = std::map<std::u16string, std::u16string>;
 
+// What a rewrite keeps from one part to the next of a job: storage it works
+// in, which then need not grow again, and what each image was found to be.
+struct RewriteJobState {
+    // Markup not yet written, and its UTF-8 form.
+    std::u16string pending;
+    std::string utf8;
+    // The namespace declarations an element's attributes make.
+    std::vector<std::u16string> declared;
+    // Image part name to whether its tiles are scaled (IsPatternBitmap); an
+    // image is decoded once for the job, not on every page that uses it.
+    std::map<std::u16string, bool> patternBitmaps;
+};
+
 class CPatternRewriter final : public MarkupRewriter {
 public:
     // page resolves image references; partUri names the part whose markup is
     // read (the page, or a dictionary part), against which relative
     // references resolve. Throws CXDException: E_POINTER without a write
-    // stream or a page, E_INVALIDARG without a part name.
+    // stream or a page, E_INVALIDARG without a part name. The job's state must
+    // outlive the rewriter and serve no other rewrite meanwhile.
     static CPatternRewriter* Create(IPrintWriteStream* writeStream, IFixedPage* page,
-                                    std::u16string partUri, RenamingTable renaming);
+                                    std::u16string partUri, RenamingTable renaming, RewriteJobState& jobState);
 
 private:
     CPatternRewriter(IPrintWriteStream* writeStream, IFixedPage* page, std::u16string partUri,
-                     RenamingTable renaming);
+                     RenamingTable renaming, RewriteJobState& jobState);
     ~CPatternRewriter() override = default;
 
     struct BrushState;
@@ -37,20 +51,33 @@ private:
     HRESULT EndElement(std::u16string_view name) override;
     // Whether the brush's ImageSource names a PNG or TIFF part; the part is kept.
     HRESULT ReadImageSource(std::u16string_view value, BrushState& brush);
+    // The brush's Viewport scaled when its image is a pattern bitmap.
+    HRESULT ScaleBrushViewport(BrushState& brush);
     std::u16string RenamedSource(std::u16string_view value) const;
+    // Markup is gathered and reaches the stream as UTF-8 in large writes;
+    // start tags are built in place behind it.
     HRESULT Write(std::u16string_view markup) override;
+    HRESULT endDocument() override;
+    // Writes the gathered markup; a high surrogate at its end waits for its
+    // pair unless the document is done.
+    HRESULT WritePending(bool documentDone);
 
     const RenamingTable renaming_;
     CComPtr<IFixedPage> page_;
     CComPtr<IPrintWriteStream> writeStream_;
     const std::u16string partUri_;
+    std::u16string& pending_;
+    std::string& utf8_;
+    std::vector<std::u16string>& declared_;
+    std::map<std::u16string, bool>& patternBitmaps_;
 };
 
 // Rewrites the markup of partUri from readStream into writeStream with the
-// renaming table. The write stream is closed whatever the outcome. No page or
-// stream: E_POINTER; otherwise the result of the parse (a handler's failure
-// ends it).
+// renaming table, keeping the job's state. The write stream is closed whatever
+// the outcome. No page or stream: E_POINTER; otherwise the result of the parse
+// (a handler's failure ends it).
 HRESULT RewriteMarkup(IFixedPage* page, std::u16string_view partUri, IPrintReadStream* readStream,
-                      IPrintWriteStream* writeStream, const RenamingTable& renaming) noexcept;
+                      IPrintWriteStream* writeStream, const RenamingTable& renaming,
+                      RewriteJobState& jobState) noexcept;
 
 }  // namespace xps

@@ -77,7 +77,7 @@ HRESULT ScaleTileViewport(std::u16string& viewport) {
     return S_OK;
 }
 
-HRESULT ScaleViewportForPatternImage(IPartImage* image, std::u16string& viewport) {
+HRESULT IsPatternBitmap(IPartImage* image) {
     if (!image) return E_POINTER;
     CComPtr<IPrintReadStream> readStream;
     RETURN_IF_FAILED(image->GetStream(&readStream));
@@ -91,8 +91,7 @@ HRESULT ScaleViewportForPatternImage(IPartImage* image, std::u16string& viewport
     const Gdiplus::Status status = Gdiplus::GdipGetImagePixelFormat(loaded, &format);
     Gdiplus::GdipDisposeImage(loaded);
     if (status != Gdiplus::Ok) return S_FALSE;
-    if (format != PixelFormat1bppIndexed && format != PixelFormat32bppARGB) return S_FALSE;
-    return ScaleTileViewport(viewport);
+    return format == PixelFormat1bppIndexed || format == PixelFormat32bppARGB ? S_OK : S_FALSE;
 }
 
 }  // namespace xps

@@ -18,9 +18,9 @@ namespace xps {
 // in six decimals). Out of memory throws CXDException.
 HRESULT ScaleTileViewport(std::u16string& viewport);
 
-// Scales the viewport when the image is a 1-bit indexed or 32-bit ARGB bitmap.
-// S_FALSE, viewport unchanged, for any other image or one that cannot be
+// Whether the image is a 1-bit indexed or 32-bit ARGB bitmap, the images whose
+// tiles are scaled: S_OK; S_FALSE for any other image or one that cannot be
 // loaded. A read stream that cannot be had is returned as a failure.
-HRESULT ScaleViewportForPatternImage(IPartImage* image, std::u16string& viewport);
+HRESULT IsPatternBitmap(IPartImage* image);
 
 }  // namespace xps

@@ -23,6 +23,14 @@ constexpr std::string_view kDefaultSequenceName = "/FixedDocumentSequence.fdseq"
 constexpr std::uint64_t kForeignMark = 1ull << 63;
 constexpr ULONG kReadChunk = 64 * 1024;
 
+// Bytes a filter wrote are deflated at zlib's fastest level when the part asks
+// for normal compression: on large page markup that takes about a quarter of
+// the default level's time, for up to a quarter more bytes. Parts copied from
+// the source keep their entries as they are.
+EXpsCompressionOptions WrittenPartCompression(EXpsCompressionOptions asked) {
+    return asked == Compression_Normal ? Compression_Fast : asked;
+}
+
 std::string HexResult(HRESULT hr) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
@@ -152,20 +160,23 @@ PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
             content->ReadStored(stored)) {
             zip_.AddStored(item, stored, compression);
         } else {
+            const EXpsCompressionOptions level = dynamic_cast<const MemoryContent*>(content.get())
+                                                     ? WrittenPartCompression(compression)
+                                                     : compression;
             SharedBytes bytes = content->Load();
             if (obfuscate) {
                 Bytes copy(*bytes);
                 ApplyObfuscation(copy, *obfuscationKey);
-                zip_.Add(item, copy.data(), copy.size(), compression);
+                zip_.Add(item, copy.data(), copy.size(), level);
             } else {
-                zip_.Add(item, bytes->data(), bytes->size(), compression);
+                zip_.Add(item, bytes->data(), bytes->size(), level);
             }
         }
         content->Written();
     } else {
         Bytes bytes = ReadWhole(base.Get(), name);
         if (obfuscate) ApplyObfuscation(bytes, *obfuscationKey);
-        zip_.Add(item, bytes.data(), bytes.size(), compression);
+        zip_.Add(item, bytes.data(), bytes.size(), WrittenPartCompression(compression));
     }
     if (const std::string problem = ContentTypeProblem(contentType); !problem.empty())
         Fail(E_INVALIDARG, "part " + name + " cannot be written: its content type " + problem);

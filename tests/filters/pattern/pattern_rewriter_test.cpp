@@ -59,7 +59,7 @@ protected:
             hr = E_UNEXPECTED;
             return {};
         }
-        hr = RewriteMarkup(page, Wide(kPageName), in, out, renaming);
+        hr = RewriteMarkup(page, Wide(kPageName), in, out, renaming, jobState_);
         return ReadPart(page);
     }
     std::string RewritePage(const std::string& markup, const RenamingTable& renaming = {}) {
@@ -81,11 +81,13 @@ protected:
             hr = E_UNEXPECTED;
             return {};
         }
-        hr = RewriteMarkup(page, Wide(PartName(dictionary)), in, out, {});
+        hr = RewriteMarkup(page, Wide(PartName(dictionary)), in, out, {}, jobState_);
         return ReadPart(created);
     }
 
     ULONG_PTR token_ = 0;
+    // One for every rewrite of a test, as the filter keeps one for a job.
+    RewriteJobState jobState_;
 };
 
 std::string ElementText(const std::string& markup, const std::string& element) {
@@ -150,6 +152,25 @@ INSTANTIATE_TEST_SUITE_P(
         BrushCase{"ViewportNotFinite", "/Resources/Images/bilevel.png", "Tile", "0,0,inf,96", "0,0,inf,96"},
         BrushCase{"NoViewport", "/Resources/Images/bilevel.png", "Tile", "", ""}),
     CaseName<BrushCase>);
+
+TEST_F(PatternRewriterTest, EachImageKeepsWhatItWasFoundToBeOnLaterPages) {
+    // Images are decoded once a job: a second page answers from what the first
+    // found, each image for itself.
+    const char* images[] = {"/Resources/Images/bilevel.png", "/Resources/Images/rgb.png",
+                            "/Resources/Images/argb.tif", "/Resources/Images/palette8.png"};
+    const bool scaled[] = {true, false, true, false};
+    std::string body;
+    for (const char* image : images) body += ImageBrushPath(image, "Tile", kInch);
+    for (int page = 0; page < 2; ++page) {
+        const std::string out = RewritePage(PageMarkup(body));
+        size_t at = 0;
+        for (size_t i = 0; i < std::size(images); ++i) {
+            const std::string brush = Brush(images[i], "Tile", scaled[i] ? kDenser : kInch);
+            at = out.find(brush, at);
+            EXPECT_NE(at, std::string::npos) << "page " << page << ", " << images[i] << ": " << out;
+        }
+    }
+}
 
 TEST_F(PatternRewriterTest, CopiesElementsAndAttributesInOrderWithoutCharacterData) {
     const std::string in = PageMarkup(
@@ -220,6 +241,42 @@ TEST_F(PatternRewriterTest, EveryAttributeValueIsEscaped) {
     EXPECT_EQ(AttributeReadBack(out, "Glyphs", "UnicodeString"), meant);
 }
 
+TEST_F(PatternRewriterTest, AnEscapedCharacterIsFoundWhereverItStands) {
+    // Values are tested in blocks: the one character to escape at every place
+    // of a value longer than two blocks.
+    const std::string plain = "0123456789abcdefgh";
+    for (size_t at = 0; at < plain.size(); ++at) {
+        std::string written = plain;
+        written.replace(at, 1, "&amp;");
+        const std::string out = RewritePage(PageMarkup("<Path Fill=\"#FF000000\" Data=\"" + written + "\"/>"));
+        EXPECT_NE(out.find("Data=\"" + written + "\""), std::string::npos) << "at " << at << ": " << out;
+    }
+}
+
+TEST_F(PatternRewriterTest, TextBeyondAsciiIsWrittenAsUtf8) {
+    // Two, three and four bytes in UTF-8 (the last a surrogate pair), behind
+    // enough ASCII that they fall past the first blocks.
+    const std::string text = "Glyph run: Gr\xC3\xBC\xC3\x9F" "e \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80 end";
+    const std::string out = RewritePage(PageMarkup(
+        "<Glyphs Fill=\"#FF000000\" FontUri=\"/f.odttf\" FontRenderingEmSize=\"12\" OriginX=\"0\" OriginY=\"12\" "
+        "UnicodeString=\"" + text + "\"/><Path Fill=\"#FF000000\" Data=\"M 0,0 L 1,1\"/>"));
+    EXPECT_NE(out.find("UnicodeString=\"" + text + "\"/><Path Fill=\"#FF000000\" Data=\"M 0,0 L 1,1\"/></FixedPage>"),
+              std::string::npos)
+        << out;
+}
+
+TEST_F(PatternRewriterTest, ARewriteAfterAFailedOneWritesOnlyItsOwnMarkup) {
+    CComPtr<IFixedPage> broken = NewPage(kPageName, "<FixedPage><Path Data=\"M 0,0\">");
+    CComPtr<IPrintReadStream> in;
+    CComPtr<IPrintWriteStream> out;
+    ASSERT_EQ(broken->GetStream(&in), S_OK);
+    ASSERT_EQ(broken->GetWriteStream(&out), S_OK);
+    ASSERT_TRUE(FAILED(RewriteMarkup(broken, Wide(kPageName), in, out, {}, jobState_)));
+    EXPECT_EQ(RewritePage(PageMarkup("")),
+              std::string(kDeclaration) + "<FixedPage xmlns=\"" + kXpsNamespace + "\" xmlns:x=\"" + kKeyNamespace +
+                  "\" Width=\"816\" Height=\"1056\" xml:lang=\"en-US\"></FixedPage>");
+}
+
 TEST_F(PatternRewriterTest, AnEscapedSourceIsRenamedAndEscaped) {
     const RenamingTable renaming = {{u"/Resources/a&b.dict", u"/Resources/ZRPattern_RD_1&2.xml"}};
     const std::string out = RewritePage(
@@ -254,7 +311,7 @@ TEST_F(PatternRewriterTest, DeclarationsReportedOnlyAsPrefixMappingsAreWrittenOn
     CComPtr<IPrintWriteStream> out;
     ASSERT_EQ(page->GetWriteStream(&out), S_OK);
     CComPtr<CPatternRewriter> rewriter;
-    rewriter.Attach(CPatternRewriter::Create(out, page, Wide(kPageName), {}));
+    rewriter.Attach(CPatternRewriter::Create(out, page, Wide(kPageName), {}, jobState_));
     CComPtr<ISAXXMLReader> reader;
     ASSERT_EQ(reader.CoCreateInstance(CLSID_SAXXMLReader60), S_OK);
     ASSERT_EQ(reader->putFeature(u"http://xml.org/sax/features/namespace-prefixes", VARIANT_FALSE), S_OK);
@@ -352,7 +409,7 @@ TEST_F(PatternRewriterTest, MarkupThatIsNotWellFormedFailsAndTheStreamIsClosed) 
     CComPtr<IPrintWriteStream> out;
     ASSERT_EQ(page->GetStream(&in), S_OK);
     ASSERT_EQ(page->GetWriteStream(&out), S_OK);
-    EXPECT_TRUE(FAILED(RewriteMarkup(page, Wide(kPageName), in, out, {})));
+    EXPECT_TRUE(FAILED(RewriteMarkup(page, Wide(kPageName), in, out, {}, jobState_)));
     // A closed stream takes nothing more.
     ULONG written = 0;
     EXPECT_TRUE(FAILED(out->WriteBytes("x", 1, &written)));
@@ -364,9 +421,9 @@ TEST_F(PatternRewriterTest, MissingArgumentsAreRefused) {
     CComPtr<IPrintWriteStream> out;
     ASSERT_EQ(page->GetStream(&in), S_OK);
     ASSERT_EQ(page->GetWriteStream(&out), S_OK);
-    EXPECT_EQ(RewriteMarkup(nullptr, Wide(kPageName), in, out, {}), E_POINTER);
-    EXPECT_EQ(RewriteMarkup(page, Wide(kPageName), nullptr, out, {}), E_POINTER);
-    EXPECT_EQ(RewriteMarkup(page, Wide(kPageName), in, nullptr, {}), E_POINTER);
+    EXPECT_EQ(RewriteMarkup(nullptr, Wide(kPageName), in, out, {}, jobState_), E_POINTER);
+    EXPECT_EQ(RewriteMarkup(page, Wide(kPageName), nullptr, out, {}, jobState_), E_POINTER);
+    EXPECT_EQ(RewriteMarkup(page, Wide(kPageName), in, nullptr, {}, jobState_), E_POINTER);
 }
 
 }  // namespace
