@@ -83,9 +83,6 @@ double ReadWideDouble(std::u16string_view text) noexcept {
 }
 
 LONG ReadWideHex(std::u16string_view text) noexcept {
-    // A colour channel: two digits, nothing else.
-    if (text.size() == 2 && IsHexDigit(text[0]) && IsHexDigit(text[1]))
-        return HexDigitValue(text[0]) * 16 + HexDigitValue(text[1]);
     bool negative = false;
     size_t at = SkipSpaceAndSign(text, negative);
     if (at + 2 < text.size() && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X') &&

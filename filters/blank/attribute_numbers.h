@@ -19,4 +19,19 @@ double ReadWideDouble(std::u16string_view text) noexcept;
 // character; text without a leading digit reads as 0.
 LONG ReadWideHex(std::u16string_view text) noexcept;
 
+// Exactly two hexadecimal digits, as a colour's channel is written: their
+// value; -1 for any other text (which ReadWideHex reads by its own rules).
+inline LONG HexPairValue(std::u16string_view text) noexcept {
+    const auto digit = [](char16_t c) -> LONG {
+        if (c >= u'0' && c <= u'9') return c - u'0';
+        if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+        if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+        return -1;
+    };
+    if (text.size() != 2) return -1;
+    const LONG high = digit(text[0]);
+    const LONG low = digit(text[1]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
 }  // namespace xps

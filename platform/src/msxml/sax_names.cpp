@@ -4,15 +4,6 @@
 
 namespace xps::msxml {
 
-std::u16string* SaxNames::Find(const xmlChar* name) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = PointerHash()(name) & mask;; i = (i + 1) & mask) {
-        if (slots_[i].name == name) return slots_[i].text;
-        if (!slots_[i].name) return nullptr;
-    }
-}
-
 std::u16string& SaxNames::Insert(const xmlChar* name) {
     if ((used_ + 1) * 2 > slots_.size()) {
         std::vector<Slot> old = std::move(slots_);
@@ -36,9 +27,7 @@ std::u16string& SaxNames::Insert(const xmlChar* name) {
     return text;
 }
 
-std::u16string_view SaxNames::Of(const xmlChar* name) {
-    if (!name) return {};
-    if (const std::u16string* known = Find(name)) return *known;
+std::u16string_view SaxNames::Convert(const xmlChar* name) {
     std::u16string& text = Interned(name) ? Insert(name) : Transient();
     AppendUtf16(text, View(name));
     return text;

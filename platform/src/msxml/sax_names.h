@@ -23,7 +23,12 @@ public:
     void Attach(xmlDictPtr dictionary) { dictionary_ = dictionary; }
 
     // The name; valid until Release when not interned, else for the parse.
-    std::u16string_view Of(const xmlChar* name);
+    // A name met before is found by its address alone.
+    std::u16string_view Of(const xmlChar* name) {
+        if (!name) return {};
+        if (const std::u16string* known = Find(name)) return *known;
+        return Convert(name);
+    }
     // "prefix:local", or the local name alone without a prefix.
     std::u16string_view Qualified(const xmlChar* prefix, const xmlChar* local);
     // "xmlns:prefix", or "xmlns" for the default namespace.
@@ -57,8 +62,17 @@ private:
         const xmlChar* name = nullptr;
         std::u16string* text = nullptr;
     };
-    std::u16string* Find(const xmlChar* name) const;
+    std::u16string* Find(const xmlChar* name) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = PointerHash()(name) & mask;; i = (i + 1) & mask) {
+            if (slots_[i].name == name) return slots_[i].text;
+            if (!slots_[i].name) return nullptr;
+        }
+    }
     std::u16string& Insert(const xmlChar* name);
+    // A name not met before: converted, and kept when interned.
+    std::u16string_view Convert(const xmlChar* name);
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
     std::deque<std::u16string> interned_;

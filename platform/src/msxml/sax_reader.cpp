@@ -170,11 +170,12 @@ private:
     };
     Names NamesOf(const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
         Names names;
+        const std::u16string_view local = names_.Of(localName);
         if (namespaces_) {
             names.uri = names_.Of(uri);
-            names.local = names_.Of(localName);
+            names.local = local;
         }
-        names.qualified = names_.Qualified(prefix, localName);
+        names.qualified = prefix ? names_.Qualified(prefix, localName) : local;
         return names;
     }
 
@@ -207,8 +208,9 @@ private:
         }
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar** a = attributes + 5 * i;
+            const std::u16string_view local = names_.Of(a[0]);
             attributes_->Add(namespaces_ ? names_.Of(a[2]) : std::u16string_view(),
-                             namespaces_ ? names_.Of(a[0]) : std::u16string_view(), names_.Qualified(a[1], a[0]),
+                             namespaces_ ? local : std::u16string_view(), a[1] ? names_.Qualified(a[1], a[0]) : local,
                              Chars(a[3], static_cast<int>(a[4] - a[3])));
         }
         const Names names = NamesOf(localName, prefix, uri);
