@@ -12,10 +12,17 @@ namespace {
 constexpr std::u16string_view kKeyNamespace = u"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key";
 
 // An x:Key attribute, also when the producer bound its namespace to another
-// prefix.
-bool IsKeyAttribute(std::u16string_view qualifiedName, std::u16string_view localName,
-                    std::u16string_view namespaceUri) {
-    return IsName(qualifiedName, u"x:Key") || (IsName(localName, u"Key") && namespaceUri == kKeyNamespace);
+// prefix. Its local name is the end of its qualified name, so only a name
+// ending in "Key" is asked for its namespace.
+bool IsKeyAttribute(ISAXAttributes& attributes, int index, std::u16string_view qualifiedName) {
+    if (IsName(qualifiedName, u"x:Key")) return true;
+    if (!qualifiedName.ends_with(u"Key")) return false;
+    const WCHAR* uriText = nullptr;
+    const WCHAR* localText = nullptr;
+    int uriLength = 0, localLength = 0;
+    return SUCCEEDED(attributes.getURI(index, &uriText, &uriLength)) &&
+           SUCCEEDED(attributes.getLocalName(index, &localText, &localLength)) &&
+           IsName(SaxText(localText, localLength), u"Key") && SaxText(uriText, uriLength) == kKeyNamespace;
 }
 
 // What one element's attributes say about it.
@@ -151,13 +158,9 @@ HRESULT CPageScanner::CheckElementAttributes(std::u16string_view name, ElementRo
     const bool inOpacityMask = opacityMaskDepth_ > 0;
 
     for (int i = 0; i < count; ++i) {
-        const WCHAR* uriText = nullptr;
-        const WCHAR* localText = nullptr;
         const WCHAR* qnameText = nullptr;
-        int uriLength = 0, localLength = 0, qnameLength = 0;
-        if (FAILED(attributes->getName(i, &uriText, &uriLength, &localText, &localLength, &qnameText,
-                                       &qnameLength)))
-            continue;
+        int qnameLength = 0;
+        if (FAILED(attributes->getQName(i, &qnameText, &qnameLength))) continue;
         const std::u16string_view attribute = SaxText(qnameText, qnameLength);
         const AttributeRole attributeRole = RoleOfAttribute(attribute);
 
@@ -237,8 +240,7 @@ HRESULT CPageScanner::CheckElementAttributes(std::u16string_view name, ElementRo
                 OpenSourceDictionary(value);
             break;
         default:
-            if (IsKeyAttribute(attribute, SaxText(localText, localLength), SaxText(uriText, uriLength)) &&
-                dictionaryDepth_ > 0 && keyedDepth_ == 0) {
+            if (IsKeyAttribute(*attributes, i, attribute) && dictionaryDepth_ > 0 && keyedDepth_ == 0) {
                 keyedDepth_ = elementDepth_;
                 resourceKey_.assign(value);
                 keyInvisible_ = true;
