@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "bench_jobs.h"
-#include "blank_scan_run.h"
 #include "bench_runs.h"
+#include "blank_scan_run.h"
 #include "support/temp_dir.h"
 
 namespace {
