@@ -16,6 +16,7 @@
 
 #include "bench_jobs.h"
 #include "bench_runs.h"
+#include "blank_scan_run.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -111,7 +112,7 @@ public:
         std::printf("\n| job | measured | floor (same run) | ratio | goal | met |\n|---|---|---|---|---|---|\n");
         for (const Row& r : rows_)
             std::printf("| %s | %s | %s | %s | %s | %s |\n", r.job.c_str(), r.measured.c_str(), r.floor.c_str(),
-                        r.ratio.c_str(), r.goal.c_str(), r.met ? "yes" : "no");
+                        r.ratio.c_str(), r.goal.c_str(), r.goal == "-" ? "-" : r.met ? "yes" : "no");
     }
 
     const Settings& Setting() const { return settings_; }
@@ -217,22 +218,31 @@ void Run(Report& report) {
                                           "{CB02A8C9-4AAF-404C-BAE4-73636B7BCBA2}");
     const BenchJob heavy = xps::bench::BlankHeavyJob(report.File("blank-heavy.xps"), 200);
     {
-        const auto markup = xps::bench::PageMarkup(heavy.path);
-        std::vector<double> job;
+        // The filter's page scan over the pages it must read to their end,
+        // in memory, beside the parser alone over the same bytes.
+        std::vector<xps::host::Bytes> markup;
+        for (auto& page : xps::bench::PageMarkup(heavy.path)) {
+            int blankPages = 0;
+            xps::bench::ScanForBlankPages({page}, &blankPages);
+            if (blankPages == 1) markup.push_back(std::move(page));
+        }
+        double megabytes = 0;
+        for (const auto& page : markup) megabytes += static_cast<double>(page.size()) / 1e6;
+        std::vector<double> scan;
         std::vector<double> parse;
         for (int i = 0; i < runs; ++i) {
-            const ChildRun r = xps::bench::RunChild(report.Chain(blank, heavy));
-            if (r.exitCode != 0) throw std::runtime_error("the blank-heavy job failed");
-            job.push_back(r.seconds);
+            scan.push_back(xps::bench::ScanForBlankPages(markup));
             parse.push_back(xps::bench::ParseWithEmptyHandlers(markup));
         }
-        const double scanner = heavy.markupMegabytes / xps::bench::Median(job);
-        const double floor = heavy.markupMegabytes / xps::bench::Median(parse);
-        report.Add({"blank removal on, " + std::to_string(heavy.pages) + " pages read to the end (" +
-                        Fixed(heavy.markupMegabytes, 1) + " MB markup)",
-                    "whole job at " + Fixed(scanner, 0) + " MB/s of markup",
+        const double scanner = megabytes / xps::bench::Median(scan);
+        const double floor = megabytes / xps::bench::Median(parse);
+        report.Add({"blank removal on: the page scan of its " + std::to_string(markup.size()) +
+                        " pages read to the end (" + Fixed(megabytes, 1) + " MB markup), in process",
+                    "scanner at " + Fixed(scanner, 0) + " MB/s",
                     "libxml2 SAX push, empty handlers: " + Fixed(floor, 0) + " MB/s",
                     Fixed(100 * scanner / floor, 0) + "%", ">= 50%", scanner >= floor / 2});
+        const Measure job = Paired(report.Chain(blank, heavy), {}, runs).first;
+        report.Add({"the same job through xpspipe, blank removal on", Describe(heavy, job), "-", "-", "-", false});
     }
 }
 

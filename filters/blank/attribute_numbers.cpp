@@ -1,5 +1,6 @@
 #include "filters/blank/attribute_numbers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -48,6 +49,13 @@ size_t SkipSpaceAndSign(std::u16string_view text, bool& negative) noexcept {
 }  // namespace
 
 double ReadWideDouble(std::u16string_view text) noexcept {
+    // A few plain digits ("0", "1", "100"), exact as a double.
+    if (!text.empty() && text.size() <= 9 &&
+        std::all_of(text.begin(), text.end(), [](WCHAR c) { return c >= u'0' && c <= u'9'; })) {
+        long digits = 0;
+        for (WCHAR c : text) digits = digits * 10 + (c - u'0');
+        return static_cast<double>(digits);
+    }
     bool negative = false;
     const size_t at = SkipSpaceAndSign(text, negative);
     // A second sign is not part of the number ("+-1" reads as 0).

@@ -1,5 +1,6 @@
 #include "filters/blank/page_scanner_handler.h"
 
+#include "filters/blank/markup_names.h"
 #include "filters/blank/visibility_rules.h"
 #include "framework/resolve_part_uri.h"
 #include "framework/sax_markup_parse.h"
@@ -11,15 +12,17 @@ namespace {
 constexpr std::u16string_view kKeyNamespace = u"http://schemas.microsoft.com/xps/2005/06/resourcedictionary-key";
 
 // An x:Key attribute, also when the producer bound its namespace to another
-// prefix.
-bool IsKeyAttribute(std::u16string_view qualifiedName, std::u16string_view localName,
-                    std::u16string_view namespaceUri) {
-    return qualifiedName == u"x:Key" || (localName == u"Key" && namespaceUri == kKeyNamespace);
-}
-
-bool IsOpacityMaskElement(std::u16string_view name) {
-    return name == u"Canvas.OpacityMask" || name == u"Path.OpacityMask" ||
-           name == u"Glyphs.OpacityMask";
+// prefix. Its local name is the end of its qualified name, so only a name
+// ending in "Key" is asked for its namespace.
+bool IsKeyAttribute(ISAXAttributes& attributes, int index, std::u16string_view qualifiedName) {
+    if (IsName(qualifiedName, u"x:Key")) return true;
+    if (!qualifiedName.ends_with(u"Key")) return false;
+    const WCHAR* uriText = nullptr;
+    const WCHAR* localText = nullptr;
+    int uriLength = 0, localLength = 0;
+    return SUCCEEDED(attributes.getURI(index, &uriText, &uriLength)) &&
+           SUCCEEDED(attributes.getLocalName(index, &localText, &localLength)) &&
+           IsName(SaxText(localText, localLength), u"Key") && SaxText(uriText, uriLength) == kKeyNamespace;
 }
 
 // What one element's attributes say about it.
@@ -83,18 +86,55 @@ HRESULT CPageScanner::endElement(const WCHAR*, int, const WCHAR*, int, const WCH
     return CallNoThrow([&] { return EndElement(SaxText(pwchQName, cchQName)); });
 }
 
-HRESULT CPageScanner::StartElement(std::u16string_view name, ISAXAttributes* attributes) {
-    elementName_.assign(name);
-    ++elementDepth_;
-    if (name == u"FixedPage") {
-        canvasDepth_ = 1;
-    } else if (name == u"Canvas") {
-        ++canvasDepth_;
+CPageScanner::ElementRole CPageScanner::RoleOfElement(std::u16string_view name) noexcept {
+    // By length first: every start and end tag is classified.
+    switch (name.size()) {
+    case 6:
+        if (IsName(name, u"Canvas")) return ElementRole::kCanvas;
+        break;
+    case 9:
+        if (IsName(name, u"FixedPage")) return ElementRole::kFixedPage;
+        break;
+    case 12:
+        if (IsName(name, u"GradientStop")) return ElementRole::kGradientStop;
+        break;
+    case 16:
+        if (IsName(name, u"Path.OpacityMask")) return ElementRole::kOpacityMask;
+        break;
+    case 18:
+        if (IsName(name, u"Canvas.OpacityMask") || IsName(name, u"Glyphs.OpacityMask"))
+            return ElementRole::kOpacityMask;
+        if (IsName(name, u"ResourceDictionary")) return ElementRole::kResourceDictionary;
+        break;
+    case 19:
+        if (IsName(name, u"LinearGradientBrush") || IsName(name, u"RadialGradientBrush"))
+            return ElementRole::kGradientBrush;
+        break;
+    default:
+        break;
     }
-    if (IsOpacityMaskElement(name)) ++opacityMaskDepth_;
-    if (name == u"LinearGradientBrush" || name == u"RadialGradientBrush") {
+    return ElementRole::kOther;
+}
+
+HRESULT CPageScanner::StartElement(std::u16string_view name, ISAXAttributes* attributes) {
+    const ElementRole role = RoleOfElement(name);
+    ++elementDepth_;
+    switch (role) {
+    case ElementRole::kFixedPage:
+        canvasDepth_ = 1;
+        break;
+    case ElementRole::kCanvas:
+        ++canvasDepth_;
+        break;
+    case ElementRole::kOpacityMask:
+        ++opacityMaskDepth_;
+        break;
+    case ElementRole::kGradientBrush:
         gradientAllWhite_ = true;
         gradientAllTransparent_ = true;
+        break;
+    default:
+        break;
     }
 
     // A page is decided by its first drawing element; a dictionary part is
@@ -103,48 +143,49 @@ HRESULT CPageScanner::StartElement(std::u16string_view name, ISAXAttributes* att
 
     // A dictionary inside a keyed resource belongs to that resource: its
     // content is judged as part of it.
-    if (name == u"ResourceDictionary" && dictionaryDepth_ == 0 && keyedDepth_ == 0)
+    if (role == ElementRole::kResourceDictionary && dictionaryDepth_ == 0 && keyedDepth_ == 0)
         dictionaryDepth_ = elementDepth_;
 
     int count = 0;
     if (!attributes || FAILED(attributes->getLength(&count)) || count < 0) count = 0;
-    return CheckElementAttributes(attributes, count);
+    return CheckElementAttributes(name, role, attributes, count);
 }
 
-HRESULT CPageScanner::CheckElementAttributes(ISAXAttributes* attributes, int count) {
+HRESULT CPageScanner::CheckElementAttributes(std::u16string_view name, ElementRole role,
+                                             ISAXAttributes* attributes, int count) {
     if (!attributes) return S_OK;
     ElementVerdict verdict;
     const bool inOpacityMask = opacityMaskDepth_ > 0;
 
     for (int i = 0; i < count; ++i) {
-        const WCHAR* uriText = nullptr;
-        const WCHAR* localText = nullptr;
         const WCHAR* qnameText = nullptr;
-        const WCHAR* valueText = nullptr;
-        int uriLength = 0, localLength = 0, qnameLength = 0, valueLength = 0;
-        if (FAILED(attributes->getName(i, &uriText, &uriLength, &localText, &localLength,
-                                       &qnameText, &qnameLength)) ||
-            FAILED(attributes->getValue(i, &valueText, &valueLength)))
-            continue;
+        int qnameLength = 0;
+        if (FAILED(attributes->getQName(i, &qnameText, &qnameLength))) continue;
         const std::u16string_view attribute = SaxText(qnameText, qnameLength);
-        const std::u16string_view value = SaxText(valueText, valueLength);
+        const AttributeRole attributeRole = RoleOfAttribute(attribute);
 
         // Any image draws, also one written as a markup extension
         // ("{ColorConvertedBitmap …}").
-        if (attribute == u"ImageSource") {
+        if (attributeRole == AttributeRole::kImage) {
             verdict.image = true;
             continue;
         }
+        // A geometry or transform says nothing about paint, whatever it names;
+        // an opacity mask only takes paint away. Their values (path data, the
+        // bulk of a page) are not read.
+        if (attributeRole == AttributeRole::kGeometry || attributeRole == AttributeRole::kOpacityMask) continue;
+
+        const WCHAR* valueText = nullptr;
+        int valueLength = 0;
+        if (FAILED(attributes->getValue(i, &valueText, &valueLength))) continue;
+        const std::u16string_view value = SaxText(valueText, valueLength);
 
         if (!value.empty() && value.front() == u'{') {
-            // A geometry or transform says nothing about paint; an opacity
-            // mask only takes paint away.
-            if (IsGeometryOrTransformAttribute(attribute) || attribute == u"OpacityMask") continue;
             std::u16string_view key;
             if (ParseStaticResourceReference(value, key)) {
                 verdict.referenceTested = true;
                 if (LookupResourceKey(key) == kKeyVisible) verdict.referenceInvisible = false;
-            } else if (IsPaintAttribute(attribute)) {
+            } else if (IsPaintRole(attributeRole)) {
                 // Paint given in a form the scanner does not read: it draws.
                 verdict.referenceTested = true;
                 verdict.referenceInvisible = false;
@@ -152,19 +193,21 @@ HRESULT CPageScanner::CheckElementAttributes(ISAXAttributes* attributes, int cou
             continue;
         }
 
-        if (attribute == u"Opacity") {
-            opacityElement_ = elementName_;
+        switch (attributeRole) {
+        case AttributeRole::kOpacity: {
+            opacityElement_.assign(name);
             opacitySeen_ = true;
             BOOL zero = FALSE;
             // An empty value is no opacity the scanner can read: it does not
             // hide the element.
-            if (!value.empty() && FAILED(IsZeroOpacityElement(elementName_, attribute, value, &zero)))
-                zero = FALSE;
+            if (!value.empty() && FAILED(IsZeroOpacityElement(name, attribute, value, &zero))) zero = FALSE;
             opacityZero_ = zero != FALSE;
-        } else if (attribute == u"Fill" || attribute == u"Stroke" || attribute == u"Color") {
+            break;
+        }
+        case AttributeRole::kColor:
             // Colours inside an opacity mask never make an element visible.
-            if (inOpacityMask) continue;
-            if (elementName_ == u"GradientStop" && attribute == u"Color") {
+            if (inOpacityMask) break;
+            if (role == ElementRole::kGradientStop && IsName(attribute, u"Color")) {
                 // A stop is judged with the stops before it in its gradient.
                 bool white = false;
                 bool transparent = false;
@@ -173,31 +216,36 @@ HRESULT CPageScanner::CheckElementAttributes(ISAXAttributes* attributes, int cou
                 gradientAllTransparent_ = gradientAllTransparent_ && transparent;
                 verdict.colourTested = true;
                 verdict.colourInvisible = gradientAllWhite_ || gradientAllTransparent_;
-                continue;
+                break;
             }
             if (!verdict.colourTested || verdict.colourInvisible) {
                 BOOL invisible = FALSE;
-                IsInvisibleColorAttribute(elementName_, attribute, value, &invisible);
+                IsInvisibleColorAttribute(name, attribute, value, &invisible);
                 verdict.colourTested = true;
                 verdict.colourInvisible = invisible != FALSE;
             }
-        } else if (attribute == u"UnicodeString") {
+            break;
+        case AttributeRole::kUnicodeString: {
             // An empty UnicodeString leaves the glyphs to their Indices: no
             // text test.
-            if (value.empty()) continue;
+            if (value.empty()) break;
             BOOL blank = FALSE;
-            if (FAILED(IsBlankUnicodeString(elementName_, attribute, value, &blank))) blank = FALSE;
+            if (FAILED(IsBlankUnicodeString(name, attribute, value, &blank))) blank = FALSE;
             verdict.textTested = true;
             verdict.textBlank = blank != FALSE;
-        } else if (IsKeyAttribute(attribute, SaxText(localText, localLength), SaxText(uriText, uriLength))) {
-            if (dictionaryDepth_ > 0 && keyedDepth_ == 0) {
+            break;
+        }
+        case AttributeRole::kSource:
+            if (!dictionaryMode_ && role == ElementRole::kResourceDictionary && keyedDepth_ == 0)
+                OpenSourceDictionary(value);
+            break;
+        default:
+            if (IsKeyAttribute(*attributes, i, attribute) && dictionaryDepth_ > 0 && keyedDepth_ == 0) {
                 keyedDepth_ = elementDepth_;
                 resourceKey_.assign(value);
                 keyInvisible_ = true;
             }
-        } else if (attribute == u"Source" && !dictionaryMode_ && elementName_ == u"ResourceDictionary" &&
-                   keyedDepth_ == 0) {
-            OpenSourceDictionary(value);
+            break;
         }
     }
 
@@ -248,11 +296,12 @@ HRESULT CPageScanner::EndElement(std::u16string_view name) {
     if (keyedDepth_ > 0 && keyedDepth_ == elementDepth_) hr = StoreResourceKey();
     if (SUCCEEDED(hr) && dictionaryDepth_ > 0 && dictionaryDepth_ == elementDepth_)
         hr = CloseDictionary();
-    if (name == u"Canvas" || name == u"FixedPage") {
+    const ElementRole role = RoleOfElement(name);
+    if (role == ElementRole::kCanvas || role == ElementRole::kFixedPage) {
         --canvasDepth_;
         if (scope_) scope_->PopDictionaries(canvasDepth_);
     }
-    if (IsOpacityMaskElement(name) && opacityMaskDepth_ > 0) --opacityMaskDepth_;
+    if (role == ElementRole::kOpacityMask && opacityMaskDepth_ > 0) --opacityMaskDepth_;
     if (elementDepth_ > 0) --elementDepth_;
     return hr;
 }

@@ -36,15 +36,29 @@ public:
                        const WCHAR* pwchLocalName, int cchLocalName, const WCHAR* pwchQName,
                        int cchQName) override;
 
-    // Judges the element just started from its attributes.
-    HRESULT CheckElementAttributes(ISAXAttributes* attributes, int count);
-
 private:
+    // The elements whose names change what the scanner tracks.
+    enum class ElementRole : unsigned char {
+        kOther,
+        kFixedPage,
+        kCanvas,
+        kOpacityMask,  // Canvas.OpacityMask, Path.OpacityMask, Glyphs.OpacityMask
+        kGradientBrush,
+        kGradientStop,
+        kResourceDictionary,
+    };
+    static ElementRole RoleOfElement(std::u16string_view name) noexcept;
+
+
     CPageScanner(bool dictionaryMode, std::u16string partUri, std::u16string dictionaryUri,
                  ResourceScopeStack* scope, DocumentDictionaryMap* dictionaries, LONG* blankTarget);
     ~CPageScanner() override = default;
 
     HRESULT StartElement(std::u16string_view name, ISAXAttributes* attributes);
+    // Judges the element just started from its attributes; name is valid
+    // only while its start tag is handled.
+    HRESULT CheckElementAttributes(std::u16string_view name, ElementRole role, ISAXAttributes* attributes,
+                                   int count);
     HRESULT EndElement(std::u16string_view name);
     LONG LookupResourceKey(std::u16string_view key) const;
     void OpenSourceDictionary(std::u16string_view source);
@@ -54,7 +68,6 @@ private:
     LONG* const blankTarget_;
     const bool dictionaryMode_;
     const std::u16string partUri_;
-    std::u16string elementName_;
 
     // Opacity: the last element whose Opacity attribute was seen, and whether
     // that attribute made it (and what lies inside it) invisible.

@@ -4,6 +4,7 @@
 
 #include "filters/blank/attribute_numbers.h"
 #include "filters/blank/color_value.h"
+#include "filters/blank/markup_names.h"
 #include "framework/wide_space.h"
 
 namespace xps {
@@ -13,7 +14,7 @@ HRESULT IsZeroOpacityElement(std::u16string_view element, std::u16string_view at
     if (!flag) return E_POINTER;
     *flag = FALSE;
     if (element.empty() || attribute.empty() || value.empty()) return E_INVALIDARG;
-    if (attribute != u"Opacity") return S_OK;
+    if (!IsName(attribute, u"Opacity")) return S_OK;
     static constexpr std::u16string_view kElements[] = {
         u"Canvas",       u"Path",        u"Glyphs",
         u"SolidColorBrush", u"ImageBrush", u"VisualBrush",
@@ -31,10 +32,11 @@ HRESULT IsInvisibleColorAttribute(std::u16string_view element, std::u16string_vi
                                   std::u16string_view value, BOOL* flag) {
     if (!flag) return E_POINTER;
     *flag = FALSE;
-    const bool colourPair = (element == u"Path" && (attribute == u"Fill" || attribute == u"Stroke")) ||
-                            (element == u"Glyphs" && attribute == u"Fill") ||
-                            (element == u"SolidColorBrush" && attribute == u"Color") ||
-                            (element == u"GradientStop" && attribute == u"Color");
+    const bool colourPair =
+        (IsName(element, u"Path") && (IsName(attribute, u"Fill") || IsName(attribute, u"Stroke"))) ||
+        (IsName(element, u"Glyphs") && IsName(attribute, u"Fill")) ||
+        (IsName(element, u"SolidColorBrush") && IsName(attribute, u"Color")) ||
+        (IsName(element, u"GradientStop") && IsName(attribute, u"Color"));
     if (!colourPair) return S_OK;
     bool white = false;
     bool transparent = false;
@@ -47,11 +49,20 @@ void ReadGradientStopColor(std::u16string_view value, bool* white, bool* transpa
     *white = false;
     *transparent = false;
     if (value.empty()) return;
+    const auto read = [&](const CColorValue& color) {
+        *white = color.IsWhite() != FALSE;
+        *transparent = color.IsTransparent() != FALSE;
+    };
+    // An sRGB value, by far the most common, is read without making an object.
+    if (value.size() >= 4 && value[0] == u'#') {
+        CSrgbColor color;
+        if (SUCCEEDED(color.Parse(value))) read(color);
+        return;
+    }
     std::unique_ptr<CColorValue> color;
     if (FAILED(CreateColorValue(value, color)) || !color) return;
     if (FAILED(color->Parse(value))) return;
-    *white = color->IsWhite() != FALSE;
-    *transparent = color->IsTransparent() != FALSE;
+    read(*color);
 }
 
 HRESULT IsBlankUnicodeString(std::u16string_view element, std::u16string_view attribute,
@@ -59,7 +70,7 @@ HRESULT IsBlankUnicodeString(std::u16string_view element, std::u16string_view at
     if (!flag) return E_POINTER;
     *flag = FALSE;
     if (element.empty() || attribute.empty() || value.empty()) return E_INVALIDARG;
-    if (element != u"Glyphs" || attribute != u"UnicodeString") return S_OK;
+    if (!IsName(element, u"Glyphs") || !IsName(attribute, u"UnicodeString")) return S_OK;
     for (WCHAR c : value) {
         if (!IsWideWhiteSpace(c) || c == 0x200B || c == 0x0085) return S_OK;
     }
@@ -77,14 +88,41 @@ bool ParseStaticResourceReference(std::u16string_view value, std::u16string_view
     return true;
 }
 
-bool IsGeometryOrTransformAttribute(std::u16string_view attribute) {
-    return attribute == u"Data" || attribute == u"Clip" || attribute == u"RenderTransform" ||
-           attribute == u"Transform";
-}
-
-bool IsPaintAttribute(std::u16string_view attribute) {
-    return attribute == u"Fill" || attribute == u"Stroke" || attribute == u"Color" ||
-           attribute == u"Visual";
+AttributeRole RoleOfAttribute(std::u16string_view attribute) noexcept {
+    // By length first: most attributes of a page are compared once.
+    switch (attribute.size()) {
+    case 4:
+        if (IsName(attribute, u"Data") || IsName(attribute, u"Clip")) return AttributeRole::kGeometry;
+        if (IsName(attribute, u"Fill")) return AttributeRole::kColor;
+        break;
+    case 5:
+        if (IsName(attribute, u"Color")) return AttributeRole::kColor;
+        break;
+    case 6:
+        if (IsName(attribute, u"Stroke")) return AttributeRole::kColor;
+        if (IsName(attribute, u"Visual")) return AttributeRole::kVisual;
+        if (IsName(attribute, u"Source")) return AttributeRole::kSource;
+        break;
+    case 7:
+        if (IsName(attribute, u"Opacity")) return AttributeRole::kOpacity;
+        break;
+    case 9:
+        if (IsName(attribute, u"Transform")) return AttributeRole::kGeometry;
+        break;
+    case 11:
+        if (IsName(attribute, u"ImageSource")) return AttributeRole::kImage;
+        if (IsName(attribute, u"OpacityMask")) return AttributeRole::kOpacityMask;
+        break;
+    case 13:
+        if (IsName(attribute, u"UnicodeString")) return AttributeRole::kUnicodeString;
+        break;
+    case 15:
+        if (IsName(attribute, u"RenderTransform")) return AttributeRole::kGeometry;
+        break;
+    default:
+        break;
+    }
+    return AttributeRole::kOther;
 }
 
 }  // namespace xps

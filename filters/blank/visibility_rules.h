@@ -37,12 +37,26 @@ HRESULT IsBlankUnicodeString(std::u16string_view element, std::u16string_view at
 // blank and the first "}" behind it, as written. False for any other value.
 bool ParseStaticResourceReference(std::u16string_view value, std::u16string_view& key);
 
-// Attributes whose resource references name a geometry or a transform: what
-// they name says nothing about whether the element draws.
-bool IsGeometryOrTransformAttribute(std::u16string_view attribute);
+// What an attribute can say about whether its element draws, from its name
+// alone (the names are the same on every element that has them).
+enum class AttributeRole : unsigned char {
+    kOther,
+    kImage,          // ImageSource: any image draws
+    kGeometry,       // Data, Clip, RenderTransform, Transform: what a geometry
+                     // or a transform names says nothing about paint
+    kOpacityMask,    // only takes paint away
+    kOpacity,
+    kColor,          // Fill, Stroke, Color: a colour or a brush
+    kVisual,         // the visual that a visual brush paints
+    kUnicodeString,
+    kSource,         // a ResourceDictionary's part
+};
+AttributeRole RoleOfAttribute(std::u16string_view attribute) noexcept;
 
 // Attributes whose value paints: a colour, a brush, or the visual that a
 // visual brush paints. (An opacity mask only takes paint away.)
-bool IsPaintAttribute(std::u16string_view attribute);
+inline bool IsPaintRole(AttributeRole role) noexcept {
+    return role == AttributeRole::kColor || role == AttributeRole::kVisual;
+}
 
 }  // namespace xps

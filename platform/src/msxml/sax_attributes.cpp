@@ -24,43 +24,23 @@ HRESULT GiveType(const WCHAR** type, int* length) {
 
 }  // namespace
 
-void CSaxAttributes::Clear() {
-    entries_.clear();
-    sealed_ = false;
-}
-
-void CSaxAttributes::Add(std::u16string_view uri, std::u16string_view localName, std::u16string_view qualifiedName,
-                         std::string_view value) {
-    entries_.push_back({uri, localName, qualifiedName, value, false});
-    // Sized before any value is converted, so converting one never moves another.
-    if (values_.size() < entries_.size()) values_.resize(entries_.size());
-}
-
-HRESULT CSaxAttributes::Give(std::u16string_view text, const WCHAR** out, int* length) {
-    if (!out || !length) return E_POINTER;
-    // Never null, also when empty; the length is what counts.
-    *out = text.empty() ? u"" : text.data();
-    *length = static_cast<int>(text.size());
-    return S_OK;
-}
-
 int CSaxAttributes::FindByName(std::u16string_view uri, std::u16string_view localName) const {
     if (sealed_) return -1;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
+    for (std::size_t i = 0; i < count_; ++i)
         if (entries_[i].uri == uri && entries_[i].localName == localName) return static_cast<int>(i);
     return -1;
 }
 
 int CSaxAttributes::FindByQName(std::u16string_view qualifiedName) const {
     if (sealed_) return -1;
-    for (std::size_t i = 0; i < entries_.size(); ++i)
+    for (std::size_t i = 0; i < count_; ++i)
         if (entries_[i].qualifiedName == qualifiedName) return static_cast<int>(i);
     return -1;
 }
 
 HRESULT CSaxAttributes::getLength(int* pnLength) {
     if (!pnLength) return E_POINTER;
-    *pnLength = sealed_ ? 0 : static_cast<int>(entries_.size());
+    *pnLength = sealed_ ? 0 : static_cast<int>(count_);
     return S_OK;
 }
 
@@ -135,8 +115,17 @@ HRESULT CSaxAttributes::getValue(int nIndex, const WCHAR** ppwchValue, int* pcch
     Entry& entry = entries_[index];
     std::u16string& value = values_[index];
     if (!entry.converted) {
-        value.clear();
-        AppendUtf16(value, entry.value);
+        // Most values are ASCII: widened in place, the rest (from the first
+        // other byte on) decoded. The string keeps its room from tag to tag.
+        const std::string_view utf8 = entry.value;
+        value.resize(utf8.size());
+        std::size_t ascii = 0;
+        for (; ascii < utf8.size() && static_cast<unsigned char>(utf8[ascii]) < 0x80; ++ascii)
+            value[ascii] = static_cast<char16_t>(utf8[ascii]);
+        if (ascii < utf8.size()) {
+            value.resize(ascii);
+            AppendUtf16(value, utf8.substr(ascii));
+        }
         entry.converted = true;
     }
     return Give(value, ppwchValue, pcchValue);

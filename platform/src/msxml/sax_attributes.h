@@ -18,11 +18,28 @@ class CSaxAttributes final : public ComObject<ISAXAttributes> {
 public:
     CSaxAttributes() = default;
 
-    void Clear();
+    void Clear() {
+        count_ = 0;
+        sealed_ = false;
+    }
     // One attribute: its names (which must stay valid until the next Clear)
     // and its UTF-8 value (which must stay valid until Seal).
     void Add(std::u16string_view uri, std::u16string_view localName, std::u16string_view qualifiedName,
-             std::string_view value);
+             std::string_view value) {
+        // Slots are kept from tag to tag and filled in place. Both vectors
+        // grow before any value of the tag is converted, so converting one
+        // never moves another.
+        if (count_ == entries_.size()) {
+            entries_.emplace_back();
+            values_.emplace_back();
+        }
+        Entry& entry = entries_[count_++];
+        entry.uri = uri;
+        entry.localName = localName;
+        entry.qualifiedName = qualifiedName;
+        entry.value = value;
+        entry.converted = false;
+    }
     // The start tag has been handled: its values can no longer be read.
     void Seal() { sealed_ = true; }
 
@@ -57,14 +74,21 @@ private:
         bool converted = false;
     };
 
-    static HRESULT Give(std::u16string_view text, const WCHAR** out, int* length);
+    static HRESULT Give(std::u16string_view text, const WCHAR** out, int* length) {
+        if (!out || !length) return E_POINTER;
+        // Never null, also when empty; the length is what counts.
+        *out = text.empty() ? u"" : text.data();
+        *length = static_cast<int>(text.size());
+        return S_OK;
+    }
     bool Valid(int index) const {
-        return !sealed_ && index >= 0 && static_cast<std::size_t>(index) < entries_.size();
+        return !sealed_ && index >= 0 && static_cast<std::size_t>(index) < count_;
     }
     int FindByName(std::u16string_view uri, std::u16string_view localName) const;
     int FindByQName(std::u16string_view qualifiedName) const;
 
-    std::vector<Entry> entries_;
+    std::vector<Entry> entries_;  // the first count_ are this tag's
+    std::size_t count_ = 0;
     // values_[i] holds entry i's value once converted; the strings are reused
     // from tag to tag and never move while a tag is handled.
     std::vector<std::u16string> values_;

@@ -4,43 +4,29 @@
 
 namespace xps::msxml {
 
-std::u16string* SaxNames::Find(const xmlChar* name) const {
-    if (slots_.empty()) return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = PointerHash()(name) & mask;; i = (i + 1) & mask) {
-        if (slots_[i].name == name) return slots_[i].text;
-        if (!slots_[i].name) return nullptr;
-    }
-}
-
-std::u16string& SaxNames::Insert(const xmlChar* name) {
+void SaxNames::Insert(const Slot& slot) {
+    const auto place = [this](const Slot& entry) {
+        const std::size_t mask = slots_.size() - 1;
+        std::size_t i = PointerHash()(entry.name) & mask;
+        while (slots_[i].name) i = (i + 1) & mask;
+        slots_[i] = entry;
+        ++used_;
+    };
     if ((used_ + 1) * 2 > slots_.size()) {
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
         used_ = 0;
-        for (const Slot& slot : old)
-            if (slot.name) {
-                const std::size_t mask = slots_.size() - 1;
-                std::size_t i = PointerHash()(slot.name) & mask;
-                while (slots_[i].name) i = (i + 1) & mask;
-                slots_[i] = slot;
-                ++used_;
-            }
+        for (const Slot& entry : old)
+            if (entry.name) place(entry);
     }
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t i = PointerHash()(name) & mask;
-    while (slots_[i].name) i = (i + 1) & mask;
-    std::u16string& text = interned_.emplace_back();
-    slots_[i] = {name, &text};
-    ++used_;
-    return text;
+    place(slot);
 }
 
-std::u16string_view SaxNames::Of(const xmlChar* name) {
-    if (!name) return {};
-    if (const std::u16string* known = Find(name)) return *known;
-    std::u16string& text = Interned(name) ? Insert(name) : Transient();
+std::u16string_view SaxNames::Convert(const xmlChar* name) {
+    const bool interned = Interned(name);
+    std::u16string& text = interned ? interned_.emplace_back() : Transient();
     AppendUtf16(text, View(name));
+    if (interned) Insert({name, text.data(), text.size()});
     return text;
 }
 

@@ -23,11 +23,18 @@ public:
     void Attach(xmlDictPtr dictionary) { dictionary_ = dictionary; }
 
     // The name; valid until Release when not interned, else for the parse.
-    std::u16string_view Of(const xmlChar* name);
+    // A name met before is found by its address alone.
+    std::u16string_view Of(const xmlChar* name) {
+        if (!name) return {};
+        if (const Slot* known = Find(name)) return {known->text, known->length};
+        return Convert(name);
+    }
     // "prefix:local", or the local name alone without a prefix.
     std::u16string_view Qualified(const xmlChar* prefix, const xmlChar* local);
     // "xmlns:prefix", or "xmlns" for the default namespace.
     std::u16string_view Declaration(const xmlChar* prefix);
+    // No name handed out since the last Release ends at the next one.
+    bool NoneTransient() const { return transient_.empty(); }
     // Ends the lifetime of the names that were not interned.
     void Release() {
         if (!transient_.empty()) transient_.clear();
@@ -53,12 +60,24 @@ private:
     xmlDictPtr dictionary_ = nullptr;
     // Interned names by address: open addressing over a power-of-two table,
     // since this lookup runs for every name of every tag.
+    // The slot holds the converted text itself, which the deque below never
+    // moves, so a lookup reads no other memory.
     struct Slot {
         const xmlChar* name = nullptr;
-        std::u16string* text = nullptr;
+        const char16_t* text = nullptr;
+        std::size_t length = 0;
     };
-    std::u16string* Find(const xmlChar* name) const;
-    std::u16string& Insert(const xmlChar* name);
+    const Slot* Find(const xmlChar* name) const {
+        if (slots_.empty()) return nullptr;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = PointerHash()(name) & mask;; i = (i + 1) & mask) {
+            if (slots_[i].name == name) return &slots_[i];
+            if (!slots_[i].name) return nullptr;
+        }
+    }
+    void Insert(const Slot& slot);
+    // A name not met before: converted, and kept when interned.
+    std::u16string_view Convert(const xmlChar* name);
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
     std::deque<std::u16string> interned_;

@@ -168,23 +168,26 @@ private:
         std::u16string_view local;
         std::u16string_view qualified;
     };
-    Names NamesOf(const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
-        Names names;
-        if (namespaces_) {
-            names.uri = names_.Of(uri);
-            names.local = names_.Of(localName);
-        }
-        names.qualified = names_.Qualified(prefix, localName);
-        return names;
+    // Filled field by field: the names are read back one by one at once.
+    void FillNames(Names& names, const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
+        const std::u16string_view local = names_.Of(localName);
+        names.uri = namespaces_ ? names_.Of(uri) : std::u16string_view();
+        names.local = namespaces_ ? local : std::u16string_view();
+        names.qualified = prefix ? names_.Qualified(prefix, localName) : local;
     }
 
     HRESULT StartElement(const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri, int namespaceCount,
                          const xmlChar** namespaces, int attributeCount, const xmlChar** attributes) {
         if (!handler_) return S_OK;
         names_.Release();
+        // Slots are kept from element to element and filled in place.
+        if (openCount_ == open_.size()) open_.emplace_back();
+        OpenElement& open = open_[openCount_++];
+        open.declared = 0;
+        open.lasting = false;
         if (namespaces_) {
             // The element's declarations, remembered for endPrefixMapping.
-            declared_.push_back(static_cast<std::size_t>(namespaceCount));
+            open.declared = static_cast<std::size_t>(namespaceCount);
             for (int i = 0; i < namespaceCount; ++i) {
                 const std::u16string_view mapped = names_.Of(namespaces[2 * i]);
                 prefixes_.emplace_back(mapped);
@@ -207,11 +210,19 @@ private:
         }
         for (int i = 0; i < attributeCount; ++i) {
             const xmlChar** a = attributes + 5 * i;
+            const std::u16string_view local = names_.Of(a[0]);
             attributes_->Add(namespaces_ ? names_.Of(a[2]) : std::u16string_view(),
-                             namespaces_ ? names_.Of(a[0]) : std::u16string_view(), names_.Qualified(a[1], a[0]),
+                             namespaces_ ? local : std::u16string_view(), a[1] ? names_.Qualified(a[1], a[0]) : local,
                              Chars(a[3], static_cast<int>(a[4] - a[3])));
         }
-        const Names names = NamesOf(localName, prefix, uri);
+        // libxml2 ends the element with the same interned names: kept for
+        // its end tag unless one of them lives only until the next tag.
+        Names& names = open.names;
+        FillNames(names, localName, prefix, uri);
+        open.local = localName;
+        open.prefix = prefix;
+        open.uri = uri;
+        open.lasting = names_.NoneTransient();
         const HRESULT hr = handler_->startElement(Data(names.uri), Length(names.uri), Data(names.local),
                                                   Length(names.local), Data(names.qualified),
                                                   Length(names.qualified), attributes_.Get());
@@ -223,15 +234,19 @@ private:
     HRESULT EndElement(const xmlChar* localName, const xmlChar* prefix, const xmlChar* uri) {
         if (!handler_) return S_OK;
         names_.Release();
-        const Names names = NamesOf(localName, prefix, uri);
+        // Its slot stays as it is until the next start tag.
+        static const OpenElement kUnknown;
+        const OpenElement& open = openCount_ > 0 ? open_[--openCount_] : kUnknown;
+        Names recomputed;
+        const bool same = open.lasting && open.local == localName && open.prefix == prefix && open.uri == uri;
+        if (!same) FillNames(recomputed, localName, prefix, uri);
+        const Names& names = same ? open.names : recomputed;
         if (HRESULT hr = handler_->endElement(Data(names.uri), Length(names.uri), Data(names.local),
                                               Length(names.local), Data(names.qualified), Length(names.qualified));
             FAILED(hr))
             return hr;
-        if (!namespaces_ || declared_.empty()) return S_OK;
-        std::size_t count = declared_.back();
-        declared_.pop_back();
-        for (; count > 0; --count) {
+        if (!namespaces_) return S_OK;
+        for (std::size_t count = open.declared; count > 0; --count) {
             const std::u16string& mapped = prefixes_.back();
             const HRESULT hr = handler_->endPrefixMapping(Data(mapped), Length(mapped));
             prefixes_.pop_back();
@@ -248,7 +263,17 @@ private:
     SaxNames names_;
     std::u16string qname_;
     std::u16string text_;
-    std::vector<std::size_t> declared_;
+    // The open elements: their names and how many prefixes each declared.
+    struct OpenElement {
+        const xmlChar* local = nullptr;
+        const xmlChar* prefix = nullptr;
+        const xmlChar* uri = nullptr;
+        Names names;
+        bool lasting = false;
+        std::size_t declared = 0;
+    };
+    std::vector<OpenElement> open_;  // the first openCount_ are open
+    std::size_t openCount_ = 0;
     std::vector<std::u16string> prefixes_;
 };
 

@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         ColorCase{u"#FFF", S_OK, Kind::Srgb, kFail, false, false},
         ColorCase{u"#FFFFF", S_OK, Kind::Srgb, kFail, false, false},
         ColorCase{u"#FFFFFFFFFF", S_OK, Kind::Srgb, kFail, false, false},
+        // Channels that are not two plain digits read as the runtime reads
+        // them: "0 " is 0, "FG" is 15.
+        ColorCase{u"#0 FFFFFF", S_OK, Kind::Srgb, S_OK, true, true},
+        ColorCase{u"#FFFGFFFF", S_OK, Kind::Srgb, S_OK, false, false},
         // scRGB, the prefix in any letter case
         ColorCase{u"sc#1,1,1", S_OK, Kind::Scrgb, S_OK, true, false},
         ColorCase{u"sc#0.5,1,1,1", S_OK, Kind::Scrgb, S_OK, true, false},
