@@ -138,7 +138,7 @@ HRESULT PrintTicketManager::MergeLevel(LONG level, Part* part) {
             if (level == kSequenceTicketLevel && StatesNothing(delta) && SUCCEEDED(LoadUserTicket()) &&
                 MergeKeepsBase(userTicket_)) {
                 mergedTickets_[level] = userTicket_;
-                userTicketLent_ = true;
+                LendUserTicket();
                 return S_OK;
             }
             return MergeOverLevelAbove(level, delta);
@@ -178,6 +178,14 @@ HRESULT PrintTicketManager::MergeOverLevelAbove(LONG level, IXMLDOMDocument2* de
     return S_OK;
 }
 
+void PrintTicketManager::LendUserTicket() {
+    userTicketLent_ = true;
+    // A lent document is kept for later sequences (they merge over a copy of
+    // it), so its markup is not read again.
+    userMarkup_.clear();
+    userMarkup_.shrink_to_fit();
+}
+
 HRESULT PrintTicketManager::LoadUserTicket() {
     if (userTicket_) return S_OK;
     if (!userMarkupLoaded_) return E_PENDING;
@@ -207,7 +215,7 @@ HRESULT PrintTicketManager::FillMissingLevels(LONG level) {
     if (level <= kSequenceTicketLevel && !mergedTickets_[kSequenceTicketLevel]) {
         RETURN_IF_FAILED(CallNoThrow([&] { return LoadUserTicket(); }));
         mergedTickets_[kSequenceTicketLevel] = userTicket_;
-        userTicketLent_ = true;
+        LendUserTicket();
     }
     if (level <= kDocumentTicketLevel && !mergedTickets_[kDocumentTicketLevel])
         mergedTickets_[kDocumentTicketLevel] = mergedTickets_[kSequenceTicketLevel];

@@ -56,12 +56,15 @@ private:
     HRESULT MergeOverLevelAbove(LONG level, IXMLDOMDocument2* delta);
     // Loads the user ticket's document again from its markup when it was let go.
     HRESULT LoadUserTicket();
+    // Marks the user ticket's document as shared with a level.
+    void LendUserTicket();
     // Whether the delta of `level` names the feature (parsed on demand).
     bool DeltaNamesFeature(LONG level, const WCHAR* featureName);
 
-    // The user ticket's markup as it came, and its document while some level
-    // may need it: once the sequence has a merged ticket of its own, only a
-    // later sequence would, and it loads the markup again.
+    // The user ticket's markup as it came (until its document is lent), and
+    // its document while some level may need it: once the sequence has a
+    // merged ticket of its own, only a later sequence would, and it loads the
+    // markup again.
     std::string userMarkup_;
     bool userMarkupLoaded_ = false;
     CComPtr<IXMLDOMDocument2> userTicket_;
