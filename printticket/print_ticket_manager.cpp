@@ -56,7 +56,8 @@ bool MergeKeepsBase(IXMLDOMDocument2* base) {
 bool MarkupMayHold(const std::string& markup, std::u16string_view name) {
     std::string ascii;
     for (const char16_t c : name) {
-        if (c == 0 || c > 0x7E) return true;
+        // Characters markup may have to escape are not looked for as they are.
+        if (c < 0x20 || c > 0x7E || c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'') return true;
         ascii += static_cast<char>(c);
     }
     if (markup.find('\0') != std::string::npos || markup.find("&#") != std::string::npos) return true;

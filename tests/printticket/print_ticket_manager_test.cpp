@@ -413,6 +413,15 @@ TEST(PrintTicketManager, FeatureLevelReadsTheDeltaHoweverItIsWritten) {
         EXPECT_EQ(manager.FindFeatureLevel(u"PageZRdmWatermark", kSequenceTicketLevel, &found), S_OK);
         EXPECT_EQ(found, c.found);
     }
+    // A name holding a character that markup escapes.
+    PrintTicketManager manager;
+    ASSERT_EQ(manager.InitPrintTicketManager(test::MakeReadStream(kUserTicket), u"Printer"), S_OK);
+    ASSERT_EQ(manager.MergeSequencePrintTicket(Make<FakeSequence>(TicketSource(
+                  Ticket("<psf:Feature name=\"zrdm:Page&amp;Mark\"><psf:Option name=\"zrdm:ON\"/></psf:Feature>")))),
+              S_OK);
+    BOOL found = -1;
+    EXPECT_EQ(manager.FindFeatureLevel(u"Page&Mark", kSequenceTicketLevel, &found), S_OK);
+    EXPECT_EQ(found, TRUE);
 }
 
 }  // namespace
