@@ -1,6 +1,8 @@
 #include "printticket/print_ticket_manager.h"
 
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "framework/part_stream_adapters.h"
 #include "framework/return_if_failed.h"
@@ -19,31 +21,17 @@ namespace {
 
 bool IsTicketLevel(LONG level) { return level >= kPageTicketLevel && level <= kSequenceTicketLevel; }
 
-bool IsWhiteSpaceText(IXMLDOMNode* node) {
-    DOMNodeType type = NODE_INVALID;
-    if (FAILED(node->get_nodeType(&type)) || type != NODE_TEXT) return false;
-    std::u16string text;
-    return SUCCEEDED(GetNodeText(node, text)) && text.find_first_not_of(u" \t\r\n") == std::u16string::npos;
-}
-
-// Whether the delta, loaded with its white space, states nothing: parsed for
-// the merge (white space dropped) its root would have no children. A root that
-// asks for its white space to be kept, or cannot be found, counts as content,
-// so that the merge itself judges it.
+// Whether the delta, parsed for the merge (white space dropped), states
+// nothing: its root has no children. A root that asks for its white space to
+// be kept, or cannot be found, counts as content, so that the merge itself
+// judges it.
 bool StatesNothing(IXMLDOMDocument2* delta) {
     CComPtr<IXMLDOMElement> root;
     if (FAILED(FindPrintTicketRoot(delta, &root))) return false;
     std::u16string space;
     if (GetElementAttribute(root, u"xml:space", space) != S_FALSE) return false;
-    CComPtr<IXMLDOMNode> child;
-    if (FAILED(root->get_firstChild(&child))) return false;
-    while (child) {
-        if (!IsWhiteSpaceText(child)) return false;
-        CComPtr<IXMLDOMNode> next;
-        if (FAILED(child->get_nextSibling(&next))) return false;
-        child = next;
-    }
-    return true;
+    bool hasChildren = true;
+    return SUCCEEDED(HasChildNodes(root, hasChildren)) && !hasChildren;
 }
 
 // Whether merging a delta that states nothing over this base at the sequence
@@ -61,37 +49,32 @@ bool MergeKeepsBase(IXMLDOMDocument2* base) {
     }));
 }
 
-// The whole content of a stream, in memory, read from its start.
-HRESULT ReadIntoMemory(IStream* source, IStream** copy) {
-    *copy = nullptr;
-    CComPtr<IStream> memory;
-    RETURN_IF_FAILED(CreateStreamOnHGlobal(nullptr, TRUE, &memory));
-    LARGE_INTEGER origin{};
-    RETURN_IF_FAILED(source->Seek(origin, STREAM_SEEK_SET, nullptr));
-    char buffer[64 * 1024];
-    for (;;) {
-        ULONG read = 0;
-        const HRESULT hr = source->Read(buffer, sizeof buffer, &read);
-        RETURN_IF_FAILED(hr);
-        if (read == 0) break;
-        ULONG written = 0;
-        RETURN_IF_FAILED(memory->Write(buffer, read, &written));
-        if (written != read) return STG_E_MEDIUMFULL;
+// Whether the markup may hold the (ASCII) text at all. A feature a reader
+// finds is named in full in an attribute, so UTF-8 markup without character
+// references that lacks the name cannot name the feature; markup in any other
+// form may.
+bool MarkupMayHold(const std::string& markup, std::u16string_view name) {
+    std::string ascii;
+    for (const char16_t c : name) {
+        // Characters markup may have to escape are not looked for as they are.
+        if (c < 0x20 || c > 0x7E || c == u'&' || c == u'<' || c == u'>' || c == u'"' || c == u'\'') return true;
+        ascii += static_cast<char>(c);
     }
-    *copy = memory.Detach();
-    return S_OK;
-}
-
-HRESULT MergePrintTicketStreams(IStream* baseStream, IXMLDOMDocument2* delta, LONG level,
-                                IXMLDOMDocument2** merged) {
-    *merged = nullptr;
-    CComPtr<IStream> result, deltaStream;
-    HRESULT hr = CreateStreamOnHGlobal(nullptr, TRUE, &result);
-    if (SUCCEEDED(hr)) hr = delta->QueryInterface(IID_IStream, reinterpret_cast<void**>(&deltaStream));
-    RETURN_IF_FAILED(hr);
-    BstrHolder message;  // the parse error text; nothing here reports it
-    RETURN_IF_FAILED(MergeAndValidatePrintTicket(baseStream, deltaStream, level, result, &message));
-    return LoadDomFromStream(result, merged);
+    if (markup.find('\0') != std::string::npos || markup.find("&#") != std::string::npos) return true;
+    if (markup.compare(0, 5, "<?xml") == 0) {
+        const std::string declaration = markup.substr(0, markup.find("?>"));
+        const auto encoding = declaration.find("encoding");
+        if (encoding != std::string::npos) {
+            const auto quote = declaration.find_first_of("\"'", encoding);
+            if (quote == std::string::npos) return true;
+            std::string value = declaration.substr(quote + 1, 6);
+            for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (value != "utf-8\"" && value != "utf-8'") return true;
+        }
+    } else if (markup.compare(0, 3, "\xEF\xBB\xBF") != 0 && markup.compare(0, 1, "<") != 0) {
+        return true;
+    }
+    return markup.find(ascii) != std::string::npos;
 }
 
 }  // namespace
@@ -104,15 +87,18 @@ HRESULT PrintTicketManager::InitPrintTicketManager(IPrintReadStream* userTicket,
     if (!printerName || !*printerName) return E_INVALIDARG;
     return CallNoThrow([&]() -> HRESULT {
         userTicket_ = nullptr;
-        userMarkup_ = nullptr;
+        userMarkup_.clear();
+        userMarkupLoaded_ = false;
         userTicketLent_ = false;
         for (auto& merged : mergedTickets_) merged = nullptr;
-        CComPtr<IStream> stream, markup;
+        CComPtr<IStream> stream;
         RETURN_IF_FAILED(CreatePrintReadStreamAdapter(userTicket, &stream));
-        RETURN_IF_FAILED(ReadIntoMemory(stream, &markup));
+        std::string markup;
+        RETURN_IF_FAILED(ReadStreamMarkup(stream, markup));
         CComPtr<IXMLDOMDocument2> loaded;
-        RETURN_IF_FAILED(LoadDomFromStream(markup, &loaded));
-        userMarkup_ = markup;
+        RETURN_IF_FAILED(LoadDomFromMarkup(markup, false, &loaded));
+        userMarkup_ = std::move(markup);
+        userMarkupLoaded_ = true;
         userTicket_ = loaded;
         return S_OK;
     });
@@ -134,68 +120,78 @@ template <class Part>
 HRESULT PrintTicketManager::MergeLevel(LONG level, Part* part) {
     if (!part) return E_POINTER;
     return CallNoThrow([&]() -> HRESULT {
+        // A delta read for FindFeatureLevel is not needed past the next merge;
+        // its markup stays for another question.
+        for (auto& parsed : deltaTickets_) parsed = nullptr;
         CComPtr<IPartPrintTicket> ticketPart;
         HRESULT hr = part->GetPrintTicket(&ticketPart);
         if (SUCCEEDED(hr) && ticketPart) {
+            hasDelta_[level] = false;
+            std::string markup;
+            RETURN_IF_FAILED(ReadTicketPartMarkup(ticketPart, markup));
+            // The part is parsed once, as the merge reads it.
             CComPtr<IXMLDOMDocument2> delta;
-            hr = KeepPartPrintTicket(ticketPart, &delta);
-            RETURN_IF_FAILED(hr);
-            deltaTickets_[level] = delta;
+            RETURN_IF_FAILED(LoadDomFromMarkup(markup, false, &delta));
+            deltaMarkup_[level] = std::move(markup);
+            hasDelta_[level] = true;
             // A job ticket that states nothing leaves the user's settings as
             // they are: the sequence shares the user ticket, as if it had none.
             if (level == kSequenceTicketLevel && StatesNothing(delta) && SUCCEEDED(LoadUserTicket()) &&
                 MergeKeepsBase(userTicket_)) {
                 mergedTickets_[level] = userTicket_;
-                userTicketLent_ = true;
+                LendUserTicket();
                 return S_OK;
             }
-            // The merge parses its own serialisation of the delta, which drops
-            // the kept white space again: the part is read once.
             return MergeOverLevelAbove(level, delta);
         }
         if (hr != kNotFound && FAILED(hr)) return hr;
         // No ticket of its own: the part has no delta, and the level shares
         // the merged ticket of the level above.
-        deltaTickets_[level] = nullptr;
+        hasDelta_[level] = false;
+        deltaMarkup_[level].clear();
+        deltaMarkup_[level].shrink_to_fit();
         for (LONG below = level; below >= kPageTicketLevel; --below) mergedTickets_[below] = nullptr;
         return FillMissingLevels(level);
     });
 }
 
-HRESULT PrintTicketManager::KeepPartPrintTicket(IPartPrintTicket* ticketPart, IXMLDOMDocument2** document) {
-    return LoadTicketPartDocument(ticketPart, document);
-}
-
 HRESULT PrintTicketManager::MergeOverLevelAbove(LONG level, IXMLDOMDocument2* delta) {
     if (!IsTicketLevel(level)) return E_INVALIDARG;
-    CComPtr<IStream> base;
+    CComPtr<IXMLDOMDocument2> base;
     if (level != kSequenceTicketLevel) {
         IXMLDOMDocument2* above = mergedTickets_[level + 1].Get();
         if (!above) return E_PENDING;
-        RETURN_IF_FAILED(above->QueryInterface(IID_IStream, reinterpret_cast<void**>(&base)));
+        // Filters hold the level above: the merge changes a copy of it.
+        RETURN_IF_FAILED(CloneTicketDocument(above, &base));
     } else if (userTicketLent_) {
         // A filter may have changed the lent document (a reader declares
-        // prefixes on it): the merge reads it as it is now.
-        RETURN_IF_FAILED(userTicket_->QueryInterface(IID_IStream, reinterpret_cast<void**>(&base)));
+        // prefixes on it): the merge copies it as it is now.
+        RETURN_IF_FAILED(CloneTicketDocument(userTicket_, &base));
     } else {
-        // Never lent, the user ticket is its markup as it came.
-        if (!userMarkup_) return E_PENDING;
-        base = userMarkup_;
+        // Never lent, the user ticket's document is the merge's own. A later
+        // sequence that needs it loads the markup again.
+        RETURN_IF_FAILED(LoadUserTicket());
+        base = std::move(userTicket_);
     }
     CComPtr<IXMLDOMDocument2> merged;
-    RETURN_IF_FAILED(MergePrintTicketStreams(base, delta, level, &merged));
+    RETURN_IF_FAILED(MergeTicketDocuments(base, delta, level, &merged));
     mergedTickets_[level] = merged;
-    // No level holds the user ticket's document now; its markup stays for a
-    // later sequence that needs it.
-    if (level == kSequenceTicketLevel && !userTicketLent_) userTicket_ = nullptr;
     return S_OK;
+}
+
+void PrintTicketManager::LendUserTicket() {
+    userTicketLent_ = true;
+    // A lent document is kept for later sequences (they merge over a copy of
+    // it), so its markup is not read again.
+    userMarkup_.clear();
+    userMarkup_.shrink_to_fit();
 }
 
 HRESULT PrintTicketManager::LoadUserTicket() {
     if (userTicket_) return S_OK;
-    if (!userMarkup_) return E_PENDING;
+    if (!userMarkupLoaded_) return E_PENDING;
     CComPtr<IXMLDOMDocument2> loaded;
-    RETURN_IF_FAILED(LoadDomFromStream(userMarkup_, &loaded));
+    RETURN_IF_FAILED(LoadDomFromMarkup(userMarkup_, false, &loaded));
     userTicket_ = loaded;
     return S_OK;
 }
@@ -211,23 +207,37 @@ HRESULT PrintTicketManager::GetMergedPrintTicket(LONG level, IXMLDOMDocument2** 
 }
 
 HRESULT PrintTicketManager::FillMissingLevels(LONG level) {
-    if (!userMarkup_) return E_PENDING;
+    if (!userMarkupLoaded_) return E_PENDING;
     // A level with no delta of its own holds the same settings as the level
     // above, so it shares that document rather than a copy: a ticketless page
     // costs nothing, however large the job's tickets are. A merge never
-    // changes its base (it works on a parse of the base's markup), and a level
-    // with a delta gets a document of its own, so no level's merge reaches
-    // another level's ticket.
+    // changes its base (it works on a copy), and a level with a delta gets a
+    // document of its own, so no level's merge reaches another level's ticket.
     if (level <= kSequenceTicketLevel && !mergedTickets_[kSequenceTicketLevel]) {
         RETURN_IF_FAILED(CallNoThrow([&] { return LoadUserTicket(); }));
         mergedTickets_[kSequenceTicketLevel] = userTicket_;
-        userTicketLent_ = true;
+        LendUserTicket();
     }
     if (level <= kDocumentTicketLevel && !mergedTickets_[kDocumentTicketLevel])
         mergedTickets_[kDocumentTicketLevel] = mergedTickets_[kSequenceTicketLevel];
     if (level == kPageTicketLevel && !mergedTickets_[kPageTicketLevel])
         mergedTickets_[kPageTicketLevel] = mergedTickets_[kDocumentTicketLevel];
     return S_OK;
+}
+
+bool PrintTicketManager::DeltaNamesFeature(LONG level, const WCHAR* featureName) {
+    if (!hasDelta_[level] || !MarkupMayHold(deltaMarkup_[level], featureName)) return false;
+    // A delta that cannot be read, or lacks the feature, does not name it.
+    return SUCCEEDED(CallNoThrow([&]() -> HRESULT {
+               if (!deltaTickets_[level]) {
+                   CComPtr<IXMLDOMDocument2> parsed;
+                   RETURN_IF_FAILED(LoadDomFromMarkup(deltaMarkup_[level], true, &parsed));
+                   deltaTickets_[level] = parsed;
+               }
+               PrintTicketReader reader(deltaTickets_[level]);
+               BstrHolder option;
+               return reader.GetFeatureOption(featureName, &option);
+           }));
 }
 
 HRESULT PrintTicketManager::FindFeatureLevel(const WCHAR* featureName, LONG level, BOOL* found) {
@@ -238,15 +248,7 @@ HRESULT PrintTicketManager::FindFeatureLevel(const WCHAR* featureName, LONG leve
         result = E_INVALIDARG;
     } else {
         const BYTE levelMark = static_cast<BYTE>(level + 1);
-        if (levelMark >= featureLevelMark_ && deltaTickets_[level]) {
-            // A delta that cannot be read, or lacks the feature, leaves the mark alone.
-            CallNoThrow([&]() -> HRESULT {
-                PrintTicketReader reader(deltaTickets_[level]);
-                BstrHolder option;
-                if (SUCCEEDED(reader.GetFeatureOption(featureName, &option))) featureLevelMark_ = levelMark;
-                return S_OK;
-            });
-        }
+        if (levelMark >= featureLevelMark_ && DeltaNamesFeature(level, featureName)) featureLevelMark_ = levelMark;
     }
     if (found) *found = featureLevelMark_ != 0 ? TRUE : FALSE;
     return result;

@@ -4,6 +4,8 @@
 // effective ticket of that level.
 #pragma once
 
+#include <string>
+
 #include "win/filterpipeline.h"
 #include "win/msxml6.h"
 
@@ -49,23 +51,35 @@ public:
 private:
     template <class Part>
     HRESULT MergeLevel(LONG level, Part* part);
-    HRESULT KeepPartPrintTicket(IPartPrintTicket* ticketPart, IXMLDOMDocument2** document);
+    // Merges the level's delta, parsed for the merge (its own to change), over
+    // a copy of the merged ticket of the level above.
     HRESULT MergeOverLevelAbove(LONG level, IXMLDOMDocument2* delta);
     // Loads the user ticket's document again from its markup when it was let go.
     HRESULT LoadUserTicket();
+    // Marks the user ticket's document as shared with a level.
+    void LendUserTicket();
+    // Whether the delta of `level` names the feature (parsed on demand).
+    bool DeltaNamesFeature(LONG level, const WCHAR* featureName);
 
-    // The user ticket's markup as it came, and its document while some level
-    // may need it: once the sequence has a merged ticket of its own, only a
-    // later sequence would, and it loads the markup again.
-    CComPtr<IStream> userMarkup_;
+    // The user ticket's markup as it came (until its document is lent), and
+    // its document while some level may need it: once the sequence has a
+    // merged ticket of its own, only a later sequence would, and it loads the
+    // markup again.
+    std::string userMarkup_;
+    bool userMarkupLoaded_ = false;
     CComPtr<IXMLDOMDocument2> userTicket_;
     // Whether a level shared the user ticket's document (and so a filter may
-    // have read it): then it is kept, and merges read it as it is.
+    // have read it): then it is kept, and merges copy it as it is.
     bool userTicketLent_ = false;
     // Indexed by level; a level without a delta holds the document of the
     // level above (the user ticket for the sequence), not a copy.
     CComPtr<IXMLDOMDocument2> mergedTickets_[3];
-    CComPtr<IXMLDOMDocument2> deltaTickets_[3];   // indexed by level
+    // Indexed by level: the markup of the part's own ticket, and its document
+    // (white space kept) only once FindFeatureLevel needs it, until the
+    // manager's next merge.
+    std::string deltaMarkup_[3];
+    bool hasDelta_[3] = {false, false, false};
+    CComPtr<IXMLDOMDocument2> deltaTickets_[3];
     // 0 none, 1 page, 2 document, 3 sequence: the broadest level at which
     // FindFeatureLevel found a feature in a delta ticket.
     BYTE featureLevelMark_ = 0;

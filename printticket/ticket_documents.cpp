@@ -1,5 +1,7 @@
 #include "printticket/ticket_documents.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "framework/heap_text.h"
@@ -8,6 +10,7 @@
 #include "framework/stream_writers.h"
 #include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
+#include "win/com_object.h"
 
 namespace xps {
 
@@ -27,6 +30,36 @@ HRESULT LoadSource(IXMLDOMDocument2* document, IUnknown* source, VARIANT_BOOL& p
     parsed = VARIANT_FALSE;
     return document->load(input, &parsed);
 }
+
+// The content of a ticket part; a part that gives none: E_POINTER.
+HRESULT OpenPartContent(IPartPrintTicket* ticketPart, IPrintReadStream** content) {
+    *content = nullptr;
+    if (!ticketPart) return E_POINTER;
+    RETURN_IF_FAILED(ticketPart->GetStream(content));
+    return *content ? S_OK : E_POINTER;
+}
+
+// Reads markup the caller keeps alive for as long as the stream is read, so
+// that a parse does not need a copy of it.
+class MarkupReadStream final : public ComObject<ISequentialStream> {
+public:
+    explicit MarkupReadStream(std::string_view markup) : rest_(markup) {}
+
+    HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override {
+        if (!pv && cb) return E_POINTER;
+        const std::size_t count = std::min<std::size_t>(cb, rest_.size());
+        if (count) std::memcpy(pv, rest_.data(), count);
+        rest_.remove_prefix(count);
+        if (pcbRead) *pcbRead = static_cast<ULONG>(count);
+        return S_OK;
+    }
+    HRESULT Write(const void*, ULONG, ULONG*) override { return E_NOTIMPL; }
+
+private:
+    ~MarkupReadStream() override = default;
+
+    std::string_view rest_;
+};
 
 }  // namespace
 
@@ -59,18 +92,69 @@ HRESULT LoadDomFromStream(IStream* stream, IXMLDOMDocument2** document) {
 HRESULT LoadTicketPartDocument(IPartPrintTicket* ticketPart, IXMLDOMDocument2** document) {
     if (!document) return E_POINTER;
     *document = nullptr;
-    if (!ticketPart) return E_POINTER;
+    CComPtr<IPrintReadStream> content;
+    RETURN_IF_FAILED(OpenPartContent(ticketPart, &content));
     CComPtr<IXMLDOMDocument2> loaded;
     RETURN_IF_FAILED(CreateTicketDocument(&loaded));
-    CComPtr<IPrintReadStream> content;
-    RETURN_IF_FAILED(ticketPart->GetStream(&content));
-    if (!content) return E_POINTER;
     CComPtr<ISequentialStream> source;
     RETURN_IF_FAILED(CreateSequentialStreamAdapter(content, &source));
     RETURN_IF_FAILED(loaded->put_preserveWhiteSpace(VARIANT_TRUE));
     RETURN_IF_FAILED(LoadTicketDocument(loaded, source));
     *document = loaded.Detach();
     return S_OK;
+}
+
+HRESULT ReadStreamMarkup(IStream* source, std::string& markup) {
+    markup.clear();
+    if (!source) return E_POINTER;
+    return CallNoThrow([&]() -> HRESULT {
+        RETURN_IF_FAILED(SeekToStart(source));
+        char buffer[64 * 1024];
+        for (;;) {
+            ULONG read = 0;
+            RETURN_IF_FAILED(source->Read(buffer, sizeof buffer, &read));
+            if (read == 0) {
+                // Kept for the ticket's life, so without the slack of growing.
+                markup.shrink_to_fit();
+                return S_OK;
+            }
+            markup.append(buffer, read);
+        }
+    });
+}
+
+HRESULT ReadTicketPartMarkup(IPartPrintTicket* ticketPart, std::string& markup) {
+    markup.clear();
+    CComPtr<IPrintReadStream> content;
+    RETURN_IF_FAILED(OpenPartContent(ticketPart, &content));
+    CComPtr<IStream> stream;
+    RETURN_IF_FAILED(CreatePrintReadStreamAdapter(content, &stream));
+    return ReadStreamMarkup(stream, markup);
+}
+
+HRESULT LoadDomFromMarkup(const std::string& markup, bool keepWhiteSpace, IXMLDOMDocument2** document) {
+    if (!document) return E_POINTER;
+    *document = nullptr;
+    return CallNoThrow([&]() -> HRESULT {
+        CComPtr<IXMLDOMDocument2> loaded;
+        RETURN_IF_FAILED(CreateTicketDocument(&loaded));
+        if (keepWhiteSpace) RETURN_IF_FAILED(loaded->put_preserveWhiteSpace(VARIANT_TRUE));
+        CComPtr<ISequentialStream> source;
+        source.Attach(new MarkupReadStream(markup));
+        RETURN_IF_FAILED(LoadTicketDocument(loaded, source));
+        *document = loaded.Detach();
+        return S_OK;
+    });
+}
+
+HRESULT CloneTicketDocument(IXMLDOMDocument2* source, IXMLDOMDocument2** copy) {
+    if (!copy) return E_POINTER;
+    *copy = nullptr;
+    if (!source) return E_POINTER;
+    CComPtr<IXMLDOMNode> clone;
+    RETURN_IF_FAILED(source->cloneNode(VARIANT_TRUE, &clone));
+    if (!clone) return E_FAIL;
+    return clone->QueryInterface(IID_IXMLDOMDocument2, reinterpret_cast<void**>(copy));
 }
 
 HRESULT ParsePrintTicketStream(IStream* stream, IXMLDOMDocument2** document, BSTR* message) {

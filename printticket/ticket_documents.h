@@ -1,6 +1,8 @@
 // Loading and writing PrintTicket documents (MSXML DOMDocument60).
 #pragma once
 
+#include <string>
+
 #include "win/filterpipeline.h"
 #include "win/msxml6.h"
 
@@ -20,6 +22,19 @@ HRESULT LoadDomFromStream(IStream* stream, IXMLDOMDocument2** document);
 // A new document loaded from the ticket part's content, white space kept. A
 // part that does not parse: E_FAIL and no document.
 HRESULT LoadTicketPartDocument(IPartPrintTicket* ticketPart, IXMLDOMDocument2** document);
+
+// The whole content of a stream, read from its start, or of a ticket part.
+HRESULT ReadStreamMarkup(IStream* source, std::string& markup);
+HRESULT ReadTicketPartMarkup(IPartPrintTicket* ticketPart, std::string& markup);
+
+// A new document parsed from markup in memory, with its white space dropped
+// (as the merge reads a ticket) or kept (as a ticket part is read). Markup
+// that does not parse: E_FAIL and no document.
+HRESULT LoadDomFromMarkup(const std::string& markup, bool keepWhiteSpace, IXMLDOMDocument2** document);
+
+// A deep copy of a document, with its settings, that can change without
+// changing the original.
+HRESULT CloneTicketDocument(IXMLDOMDocument2* source, IXMLDOMDocument2** copy);
 
 // Parses a ticket for the merge. Markup that does not parse gives E_FAIL and,
 // in *message (freed first when set), the text

@@ -50,35 +50,42 @@ HRESULT MergeTicketTrees(TicketPathWalker& walker, IXMLDOMDocument2* delta) {
     });
 }
 
+HRESULT MergeTicketDocuments(IXMLDOMDocument2* base, IXMLDOMDocument2* delta, LONG level,
+                             IXMLDOMDocument2** merged) {
+    if (!merged) return E_POINTER;
+    *merged = nullptr;
+    if (!base || !delta) return E_POINTER;
+    return CallNoThrow([&]() -> HRESULT {
+        LONG contentCase = kNeitherTicketHasContent;
+        HRESULT hr = ClassifyTicketContent(base, delta, contentCase);
+        RETURN_IF_FAILED(hr);
+
+        if (contentCase == kBothTicketsHaveContent) {
+            RETURN_IF_FAILED(NormalizeTicketNamespaces(base, delta));
+            TicketPathWalker walker(base);
+            RETURN_IF_FAILED(MergeTicketTrees(walker, delta));
+        }
+        IXMLDOMDocument2* result = contentCase == kOnlyDeltaHasContent ? delta : base;
+        if (contentCase != kNeitherTicketHasContent) {
+            TicketScopeFilter filter(result);
+            hr = filter.FilterTicketScope(level);
+            RETURN_IF_FAILED(hr);
+        }
+        result->AddRef();
+        *merged = result;
+        return S_PT_NO_CONFLICT;
+    });
+}
+
 HRESULT MergeAndValidatePrintTicket(IStream* base, IStream* delta, LONG level, IStream* result,
                                     BSTR* message) {
     if (!base || !delta || !result) return E_POINTER;
     return CallNoThrow([&]() -> HRESULT {
-        CComPtr<IXMLDOMDocument2> baseTicket, deltaTicket;
+        CComPtr<IXMLDOMDocument2> baseTicket, deltaTicket, merged;
         if (FAILED(ParsePrintTicketStream(base, &baseTicket, message))) return E_PRINTTICKET_FORMAT;
         if (FAILED(ParsePrintTicketStream(delta, &deltaTicket, message))) return E_DELTA_PRINTTICKET_FORMAT;
-
-        LONG contentCase = kNeitherTicketHasContent;
-        HRESULT hr = ClassifyTicketContent(baseTicket, deltaTicket, contentCase);
-        RETURN_IF_FAILED(hr);
-
-        if (contentCase == kBothTicketsHaveContent) {
-            RETURN_IF_FAILED(NormalizeTicketNamespaces(baseTicket, deltaTicket));
-            TicketPathWalker walker(baseTicket);
-            RETURN_IF_FAILED(MergeTicketTrees(walker, deltaTicket));
-        }
-        if (contentCase == kNeitherTicketHasContent) {
-            hr = SaveTicketXml(baseTicket, result);
-            return FAILED(hr) ? hr : S_PT_NO_CONFLICT;
-        }
-
-        IXMLDOMDocument2* merged = contentCase == kOnlyDeltaHasContent ? deltaTicket.Get() : baseTicket.Get();
-        {
-            TicketScopeFilter filter(merged);
-            hr = filter.FilterTicketScope(level);
-            RETURN_IF_FAILED(hr);
-        }
-        hr = SaveTicketXml(merged, result);
+        RETURN_IF_FAILED(MergeTicketDocuments(baseTicket, deltaTicket, level, &merged));
+        const HRESULT hr = SaveTicketXml(merged, result);
         return FAILED(hr) ? hr : S_PT_NO_CONFLICT;
     });
 }

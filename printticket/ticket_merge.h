@@ -23,6 +23,12 @@ inline constexpr LONG kNeitherTicketHasContent = 3;
 HRESULT MergeAndValidatePrintTicket(IStream* base, IStream* delta, LONG level, IStream* result,
                                     BSTR* message);
 
+// The same merge on tickets already parsed (white space dropped, as the
+// stream form parses them). Both documents are the merge's own: it changes
+// them, and *merged is one of the two. S_PT_NO_CONFLICT when merged.
+HRESULT MergeTicketDocuments(IXMLDOMDocument2* base, IXMLDOMDocument2* delta, LONG level,
+                             IXMLDOMDocument2** merged);
+
 // Which roots have child nodes; a missing root: E_FAIL.
 HRESULT ClassifyTicketContent(IXMLDOMDocument* base, IXMLDOMDocument* delta, LONG& contentCase);
 

@@ -82,13 +82,18 @@ HRESULT TicketNodeIndex::Build(IXMLDOMNode* root, const std::u16string& rootPath
         byPath_.clear();
         IUnknown* identity = IdentityOf(root);
         if (!identity) return E_NOINTERFACE;
-        entries_[identity] = Entry{CComPtr<IXMLDOMNode>(root), {rootPath}};
-        byPath_[rootPath].push_back(identity);
+        Entry& entry = entries_[identity];
+        entry.node = root;
+        const std::u16string* key = nullptr;
+        HRESULT hr = Insert(rootPath, identity, true, &key);
+        RETURN_IF_FAILED(hr);
+        entry.paths.push_back(key);
+        const PathList rootPaths = entry.paths;
         std::vector<CComPtr<IXMLDOMNode>> children;
-        HRESULT hr = ReadChildNodes(root, children);
+        hr = ReadChildNodes(root, children);
         RETURN_IF_FAILED(hr);
         for (IXMLDOMNode* child : children) {
-            hr = Add(child, {rootPath}, true);
+            hr = Add(child, rootPaths, true);
             RETURN_IF_FAILED(hr);
         }
         return S_OK;
@@ -96,8 +101,7 @@ HRESULT TicketNodeIndex::Build(IXMLDOMNode* root, const std::u16string& rootPath
 }
 
 HRESULT TicketNodeIndex::PathsOf(IXMLDOMNode* node, SchemaElementKind kind,
-                                 const std::vector<std::u16string>& parentPaths,
-                                 std::vector<std::u16string>& paths) const {
+                                 const PathList& parentPaths, std::vector<std::u16string>& paths) const {
     std::u16string name;
     if (kind != SchemaElementKind::Value) {
         const HRESULT hr = GetAttributeText(node, kNameAttribute, name);
@@ -105,9 +109,9 @@ HRESULT TicketNodeIndex::PathsOf(IXMLDOMNode* node, SchemaElementKind kind,
     }
     // Options and ParameterRefs are also looked up without a name.
     const bool alsoUnnamed = kind == SchemaElementKind::Option || kind == SchemaElementKind::ParameterRef;
-    for (const std::u16string& parent : parentPaths) {
+    for (const std::u16string* parent : parentPaths) {
         for (int form = 0; form < (alsoUnnamed ? 2 : 1); ++form) {
-            std::u16string path = parent;
+            std::u16string path = *parent;
             // An element that no lookup could name (a Feature without a
             // name) is selected by no path.
             if (appendStep_(form == 0 ? std::u16string_view(name) : std::u16string_view{}, kind, path) != S_OK)
@@ -118,8 +122,11 @@ HRESULT TicketNodeIndex::PathsOf(IXMLDOMNode* node, SchemaElementKind kind,
     return S_OK;
 }
 
-HRESULT TicketNodeIndex::Insert(const std::u16string& path, IUnknown* identity, bool inOrder) {
-    std::vector<IUnknown*>& selected = byPath_[path];
+HRESULT TicketNodeIndex::Insert(std::u16string path, IUnknown* identity, bool inOrder,
+                                const std::u16string** key) {
+    auto slot = byPath_.try_emplace(std::move(path)).first;
+    *key = &slot->first;
+    std::vector<IUnknown*>& selected = slot->second;
     if (inOrder || selected.empty()) {
         selected.push_back(identity);
         return S_OK;
@@ -137,7 +144,7 @@ HRESULT TicketNodeIndex::Insert(const std::u16string& path, IUnknown* identity, 
     return S_OK;
 }
 
-HRESULT TicketNodeIndex::Add(IXMLDOMNode* node, const std::vector<std::u16string>& parentPaths, bool inOrder) {
+HRESULT TicketNodeIndex::Add(IXMLDOMNode* node, const PathList& parentPaths, bool inOrder) {
     const SchemaElementKind kind = GetSchemaElementKind(node);
     // No step leads through anything else.
     if (kind == SchemaElementKind::Other || !InFrameworkNamespace(node)) return S_OK;
@@ -147,16 +154,21 @@ HRESULT TicketNodeIndex::Add(IXMLDOMNode* node, const std::vector<std::u16string
     IUnknown* identity = IdentityOf(node);
     if (!identity) return E_NOINTERFACE;
     if (entries_.count(identity)) return S_OK;
-    entries_[identity] = Entry{CComPtr<IXMLDOMNode>(node), paths};
-    for (const std::u16string& path : paths) {
-        hr = Insert(path, identity, inOrder);
+    Entry& entry = entries_[identity];
+    entry.node = node;
+    entry.paths.reserve(paths.size());
+    for (std::u16string& path : paths) {
+        const std::u16string* key = nullptr;
+        hr = Insert(std::move(path), identity, inOrder, &key);
         RETURN_IF_FAILED(hr);
+        entry.paths.push_back(key);
     }
+    const PathList ownPaths = entry.paths;
     std::vector<CComPtr<IXMLDOMNode>> children;
     hr = ReadChildNodes(node, children);
     RETURN_IF_FAILED(hr);
     for (IXMLDOMNode* child : children) {
-        hr = Add(child, paths, inOrder);
+        hr = Add(child, ownPaths, inOrder);
         RETURN_IF_FAILED(hr);
     }
     return S_OK;
@@ -186,8 +198,8 @@ HRESULT TicketNodeIndex::Forget(IXMLDOMNode* node) {
             hr = Forget(child);
             RETURN_IF_FAILED(hr);
         }
-        for (const std::u16string& path : entry->second.paths) {
-            const auto selected = byPath_.find(path);
+        for (const std::u16string* path : entry->second.paths) {
+            const auto selected = byPath_.find(*path);
             if (selected == byPath_.end()) continue;
             std::erase(selected->second, identity);
             if (selected->second.empty()) byPath_.erase(selected);
@@ -203,7 +215,7 @@ HRESULT TicketNodeIndex::Learn(IXMLDOMNode* parent, IXMLDOMNode* child) {
         const auto entry = entries_.find(IdentityOf(parent));
         // Under an element no path selects, nothing is selected either.
         if (entry == entries_.end()) return S_OK;
-        const std::vector<std::u16string> parentPaths = entry->second.paths;
+        const PathList parentPaths = entry->second.paths;
         return Add(child, parentPaths, false);
     });
 }

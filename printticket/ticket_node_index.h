@@ -38,15 +38,19 @@ public:
     HRESULT Learn(IXMLDOMNode* parent, IXMLDOMNode* child);
 
 private:
+    // The paths that select an element, each held once as a key of byPath_
+    // (a key stays while some element is selected by it).
+    using PathList = std::vector<const std::u16string*>;
     struct Entry {
         CComPtr<IXMLDOMNode> node;
-        std::vector<std::u16string> paths;
+        PathList paths;
     };
 
-    HRESULT Add(IXMLDOMNode* node, const std::vector<std::u16string>& parentPaths, bool inOrder);
-    HRESULT PathsOf(IXMLDOMNode* node, SchemaElementKind kind, const std::vector<std::u16string>& parentPaths,
+    HRESULT Add(IXMLDOMNode* node, const PathList& parentPaths, bool inOrder);
+    HRESULT PathsOf(IXMLDOMNode* node, SchemaElementKind kind, const PathList& parentPaths,
                     std::vector<std::u16string>& paths) const;
-    HRESULT Insert(const std::u16string& path, IUnknown* identity, bool inOrder);
+    // Adds the element to the path's selection; *key is the path as byPath_ holds it.
+    HRESULT Insert(std::u16string path, IUnknown* identity, bool inOrder, const std::u16string** key);
 
     StepAppender appendStep_;
     std::unordered_map<IUnknown*, Entry> entries_;

@@ -168,6 +168,30 @@ TEST_F(DomLoadTest, WhiteSpaceOnlyTextIsDroppedUnlessPreserved) {
     }
 }
 
+// White space goes wherever it stands: before and after comments, next to
+// sections and references, under xml:space="default" inside a kept scope,
+// and in text that continues after it; a scope that keeps it keeps it deeply.
+TEST_F(DomLoadTest, WhiteSpaceIsDroppedWhereverItStands) {
+    const struct {
+        const char* markup;
+        const char* dropped;
+    } cases[] = {
+        {"<r>  <!--c-->  <a/>  <?p?>  </r>", "<r><!--c--><a/><?p?></r>"},
+        {"<r><g>a<![CDATA[x]]>  </g><h> &#32;\t</h><i>a&amp;  </i></r>",
+         "<r><g>a<![CDATA[x]]></g><h/><i>a&amp;  </i></r>"},
+        {"<r xml:space=\"preserve\"> <a xml:space=\"default\"> <b> </b> </a> <c> <d xml:space=\"other\"> </d></c> </r>",
+         "<r xml:space=\"preserve\"> <a xml:space=\"default\"><b/></a> <c> <d xml:space=\"other\"> </d></c> </r>"},
+        {"<r>\n <a>\n  <b>\n   <c/>\n  </b>\n </a>\n</r>", "<r><a><b><c/></b></a></r>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.markup);
+        ASSERT_EQ(LoadXml(document_, c.markup), VARIANT_TRUE);
+        CComPtr<IXMLDOMElement> root;
+        ASSERT_EQ(document_->get_documentElement(&root), S_OK);
+        EXPECT_EQ(Xml(root), c.dropped);
+    }
+}
+
 TEST_F(DomLoadTest, ParseErrorIsReportedAndOldContentDiscarded) {
     struct Case {
         const char* name;

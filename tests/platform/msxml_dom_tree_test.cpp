@@ -295,6 +295,29 @@ TEST_F(DomTreeTest, DeclarationsCanBeAddedAndRemoved) {
     EXPECT_TRUE(FAILED(root->setAttribute(Bstr("xmlns"), other.get())));  // r is in no namespace
 }
 
+// Nodes made one by one share what they can of their namespaces, but each
+// keeps its own prefix and namespace, also when one of them is declared later.
+TEST_F(DomTreeTest, MadeNodesKeepTheirOwnPrefixAndNamespace) {
+    Load("<r/>");
+    CComPtr<IXMLDOMElement> root = Root();
+    const char* made[][2] = {{"a:x", "urn:n"}, {"b:y", "urn:n"}, {"a:z", "urn:m"}, {"a:w", "urn:n"}, {"v", "urn:n"}};
+    for (const auto& node : made) ASSERT_EQ(root->appendChild(NewNode(NODE_ELEMENT, node[0], node[1]), nullptr), S_OK);
+    CComPtr<IXMLDOMNode> attribute = NewNode(NODE_ATTRIBUTE, "b:k", "urn:n");
+    CComPtr<IXMLDOMAttribute> asAttribute;
+    ASSERT_EQ(attribute->QueryInterface(IID_IXMLDOMAttribute, reinterpret_cast<void**>(&asAttribute)), S_OK);
+    CComPtr<IXMLDOMElement> first = Element("r/*[1]");
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->setAttributeNode(asAttribute, nullptr), S_OK);
+    EXPECT_EQ(Xml(root),
+              "<r><a:x xmlns:a=\"urn:n\" xmlns:b=\"urn:n\" b:k=\"\"/><b:y xmlns:b=\"urn:n\"/>"
+              "<a:z xmlns:a=\"urn:m\"/><a:w xmlns:a=\"urn:n\"/><v xmlns=\"urn:n\"/></r>");
+    // Declaring a prefix on the root changes no node's namespace.
+    StringVariant other("urn:other");
+    ASSERT_EQ(root->setAttribute(Bstr("xmlns:a"), other.get()), S_OK);
+    for (const char* query : {"r/*[1]", "r/*[4]"}) EXPECT_EQ(NamespaceUri(Select(document_, query)), "urn:n");
+    EXPECT_EQ(NamespaceUri(Select(document_, "r/*[3]")), "urn:m");
+}
+
 TEST_F(DomTreeTest, RemovingADeclarationInUseKeepsItsNodesInTheirNamespace) {
     Load("<r xmlns:p=\"urn:p\"><p:a p:k=\"1\"><p:b/></p:a></r>");
     CComPtr<IXMLDOMElement> root = Root();

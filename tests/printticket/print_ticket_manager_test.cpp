@@ -6,6 +6,7 @@
 #include "fake_ticket_parts.h"
 #include "printticket/print_ticket_manager.h"
 #include "printticket/print_ticket_reader.h"
+#include "printticket/schema_namespaces.h"
 #include "printticket/ticket_documents.h"
 #include "printticket/ticket_merge.h"
 #include "ticket_test_support.h"
@@ -319,6 +320,108 @@ TEST_F(PrintTicketManagerTest, FeatureFoundAtTheSequenceCountsForEveryLowerLevel
     ASSERT_EQ(manager_.MergeDocumentPrintTicket(Make<FakeDocument>(TicketSource(OrientationTicket("Landscape")))), S_OK);
     EXPECT_EQ(Found(u"PageZRdmMissing", 1), TRUE);
     EXPECT_EQ(manager_.FindFeatureLevel(u"PageZRdmWatermark", 0, nullptr), S_OK);
+}
+
+// The levels merge documents, not markup: what each level holds must still be
+// what the merge of the level above's markup with the part's markup gives,
+// also for deltas whose white space, comments, foreign elements or prefixes a
+// round trip through markup would change.
+TEST(PrintTicketManager, MergedLevelsAreWhatTheMarkupMergeGives) {
+    const std::string orientation =
+        "<psf:Feature name=\"psk:PageOrientation\"><psf:Option name=\"psk:Landscape\"/></psf:Feature>";
+    const struct {
+        const char* label;
+        std::string delta;
+    } cases[] = {
+        {"white space between elements", Ticket("\n  " + orientation + "\n  \n")},
+        {"kept white space", Ticket(" " + orientation + " ", "xml:space=\"preserve\"")},
+        {"a comment and a foreign element", Ticket("<!-- c -->" + orientation + "<other xmlns=\"urn:x\">t</other>")},
+        {"other prefixes",
+         "<f:PrintTicket xmlns:f=\"" + U8(kPrintSchemaFrameworkUri) + "\" xmlns:k=\"" + U8(kPrintSchemaKeywordsUri) +
+             "\" version=\"1\"><f:Feature name=\"k:PageOrientation\"><f:Option name=\"k:Landscape\"/></f:Feature>"
+             "<f:Feature name=\"k:JobDuplexAllDocumentsContiguously\"><f:Option name=\"k:OneSided\"/></f:Feature>"
+             "</f:PrintTicket>"},
+        {"a value with spaces",
+         Ticket("<psf:ParameterInit name=\"psk:JobCopiesAllDocuments\"><psf:Value> 2 </psf:Value></psf:ParameterInit>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The markup merge, level by level: the same delta at the sequence and the page.
+        std::string above = kUserTicket;
+        std::string expected[3];
+        for (LONG level : {kSequenceTicketLevel, kDocumentTicketLevel, kPageTicketLevel}) {
+            if (level == kDocumentTicketLevel) {
+                expected[level] = expected[kSequenceTicketLevel];
+                continue;
+            }
+            CComPtr<IStream> result = test::StreamOf("");
+            ASSERT_EQ(MergeAndValidatePrintTicket(test::StreamOf(above), test::StreamOf(c.delta), level, result, nullptr),
+                      S_PT_NO_CONFLICT);
+            above = test::ReadAll(result);
+            CComPtr<IXMLDOMDocument2> merged;
+            ASSERT_EQ(LoadDomFromStream(result, &merged), S_OK);
+            expected[level] = test::DescribeTicket(merged);
+        }
+
+        PrintTicketManager manager;
+        ASSERT_EQ(manager.InitPrintTicketManager(test::MakeReadStream(kUserTicket), u"Printer"), S_OK);
+        ASSERT_EQ(manager.MergeSequencePrintTicket(Make<FakeSequence>(TicketSource(c.delta))), S_OK);
+        ASSERT_EQ(manager.MergeDocumentPrintTicket(Make<FakeDocument>()), S_OK);
+        ASSERT_EQ(manager.MergePagePrintTicket(Make<FakePage>(TicketSource(c.delta))), S_OK);
+        for (LONG level = kPageTicketLevel; level <= kSequenceTicketLevel; ++level) {
+            IXMLDOMDocument2* ticket = nullptr;
+            ASSERT_EQ(manager.GetMergedPrintTicket(level, &ticket), S_OK);
+            EXPECT_EQ(test::DescribeTicket(ticket), expected[level]) << "level " << level;
+        }
+    }
+}
+
+// Whether a delta names a feature does not depend on how its markup spells
+// the name: escaped, in another encoding, or only mentioned outside a name.
+TEST(PrintTicketManager, FeatureLevelReadsTheDeltaHoweverItIsWritten) {
+    const std::string watermark =
+        "<psf:Feature name=\"zrdm:PageZRdmWatermark\"><psf:Option name=\"zrdm:ON\"/></psf:Feature>";
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : Ticket(watermark).substr(Ticket(watermark).find("?>") + 2)) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    const struct {
+        const char* label;
+        std::string delta;
+        BOOL found;
+    } cases[] = {
+        {"plain", Ticket(watermark), TRUE},
+        {"character reference in the name",
+         Ticket("<psf:Feature name=\"zrdm:PageZRdm&#x57;atermark\"><psf:Option name=\"zrdm:ON\"/></psf:Feature>"), TRUE},
+        {"UTF-16", utf16, TRUE},
+        {"declared Latin-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>" +
+                                 Ticket(watermark).substr(Ticket(watermark).find("?>") + 2), TRUE},
+        {"absent", Ticket("<psf:Feature name=\"psk:PageOrientation\"/>"), FALSE},
+        {"named only in a comment", Ticket("<!-- zrdm:PageZRdmWatermark --><psf:Feature name=\"psk:X\"/>"), FALSE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PrintTicketManager manager;
+        ASSERT_EQ(manager.InitPrintTicketManager(test::MakeReadStream(kUserTicket), u"Printer"), S_OK);
+        ASSERT_EQ(manager.MergeSequencePrintTicket(Make<FakeSequence>(TicketSource(c.delta))), S_OK);
+        BOOL found = -1;
+        EXPECT_EQ(manager.FindFeatureLevel(u"PageZRdmWatermark", kSequenceTicketLevel, &found), S_OK);
+        EXPECT_EQ(found, c.found);
+        // Asked again after another merge, the delta is read again from its markup.
+        ASSERT_EQ(manager.MergePagePrintTicket(Make<FakePage>()), S_OK);
+        EXPECT_EQ(manager.FindFeatureLevel(u"PageZRdmWatermark", kSequenceTicketLevel, &found), S_OK);
+        EXPECT_EQ(found, c.found);
+    }
+    // A name holding a character that markup escapes.
+    PrintTicketManager manager;
+    ASSERT_EQ(manager.InitPrintTicketManager(test::MakeReadStream(kUserTicket), u"Printer"), S_OK);
+    ASSERT_EQ(manager.MergeSequencePrintTicket(Make<FakeSequence>(TicketSource(
+                  Ticket("<psf:Feature name=\"zrdm:Page&amp;Mark\"><psf:Option name=\"zrdm:ON\"/></psf:Feature>")))),
+              S_OK);
+    BOOL found = -1;
+    EXPECT_EQ(manager.FindFeatureLevel(u"Page&Mark", kSequenceTicketLevel, &found), S_OK);
+    EXPECT_EQ(found, TRUE);
 }
 
 }  // namespace

@@ -33,6 +33,41 @@ bool IsWhiteSpaceOnly(const xmlChar* text) {
     return true;
 }
 
+// When white space is dropped: the element's last child, once complete (an
+// element starts after it or its parent ends), goes at once if it is white
+// space that no xml:space="preserve" keeps, so that its memory serves the
+// nodes that follow. DropWhiteSpaceText takes what this leaves.
+void DropCompletedWhiteSpace(void* context) {
+    xmlNodePtr parent = static_cast<xmlParserCtxtPtr>(context)->node;
+    if (!parent || parent->type != XML_ELEMENT_NODE) return;
+    xmlNodePtr last = parent->last;
+    if (!last || last->type != XML_TEXT_NODE || !IsWhiteSpaceOnly(last->content)) return;
+    // The parser appends to a last text child by lengths it keeps: no text
+    // node may become the last child in its place.
+    if (last->prev && last->prev->type == XML_TEXT_NODE) return;
+    if (xmlNodeGetSpacePreserve(parent) == 1) return;
+    xmlUnlinkNode(last);
+    xmlFreeNode(last);
+}
+
+void StartElementDroppingWhiteSpace(void* context, const xmlChar* localName, const xmlChar* prefix,
+                                    const xmlChar* uri, int namespaceCount, const xmlChar** namespaces,
+                                    int attributeCount, int defaultedCount, const xmlChar** attributes) {
+    if (!PushParse::From(context).EnterElement(attributeCount, attributes)) return;
+    DropCompletedWhiteSpace(context);
+    xmlSAX2StartElementNs(context, localName, prefix, uri, namespaceCount, namespaces, attributeCount,
+                          defaultedCount, attributes);
+}
+
+void EndElementDroppingWhiteSpace(void* context, const xmlChar* localName, const xmlChar* prefix,
+                                  const xmlChar* uri) {
+    PushParse& parse = PushParse::From(context);
+    if (parse.Stopped()) return;
+    parse.LeaveElement();
+    DropCompletedWhiteSpace(context);
+    xmlSAX2EndElementNs(context, localName, prefix, uri);
+}
+
 }  // namespace
 
 void DropWhiteSpaceText(xmlDocPtr doc) {
@@ -68,8 +103,8 @@ xmlDocPtr BuildDocument(const PushParse::Reader& read, const BuildOptions& optio
     xmlSAXHandler sax;
     std::memset(&sax, 0, sizeof sax);
     xmlSAXVersion(&sax, 2);
-    sax.startElementNs = &StartElement;
-    sax.endElementNs = &EndElement;
+    sax.startElementNs = options.preserveWhiteSpace ? &StartElement : &StartElementDroppingWhiteSpace;
+    sax.endElementNs = options.preserveWhiteSpace ? &EndElement : &EndElementDroppingWhiteSpace;
 
     PushParse::Options parseOptions;
     parseOptions.ignoreDeclaredEncoding = options.ignoreDeclaredEncoding;

@@ -173,6 +173,18 @@ xmlNsPtr CDomDocument::NewLooseNamespace(const xmlChar* href, const xmlChar* pre
     return ns;
 }
 
+xmlNsPtr CDomDocument::SharedNodeNamespace(const xmlChar* href, const xmlChar* prefix) {
+    std::string key(prefix ? View(prefix) : std::string_view{});
+    key += '\0';
+    key += prefix ? '1' : '0';
+    key += View(href ? href : BAD_CAST "");
+    auto found = shared_.find(key);
+    if (found != shared_.end()) return found->second;
+    xmlNsPtr ns = NewLooseNamespace(href, prefix);
+    shared_.emplace(std::move(key), ns);
+    return ns;
+}
+
 void CDomDocument::AdoptLooseNamespace(xmlNsPtr declaration) { loose_.insert(declaration); }
 
 void CDomDocument::ClaimLooseNamespace(xmlNsPtr declaration) noexcept { loose_.erase(declaration); }
@@ -351,7 +363,7 @@ HRESULT CDomDocument::createNode(VARIANT type, BSTR name, BSTR namespaceURI, IXM
                 ns = Required(xmlSearchNs(doc_, reinterpret_cast<xmlNodePtr>(doc_), BAD_CAST "xml"));
                 storedName = &local;
             } else if (!uri.empty()) {
-                ns = NewLooseNamespace(XmlChars(uri), prefix.empty() ? nullptr : XmlChars(prefix));
+                ns = SharedNodeNamespace(XmlChars(uri), prefix.empty() ? nullptr : XmlChars(prefix));
                 storedName = &local;
             }
             if (kind == NODE_ELEMENT) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -78,6 +79,10 @@ public:
 
     // Namespace declarations that belong to no element.
     xmlNsPtr NewLooseNamespace(const xmlChar* href, const xmlChar* prefix);
+    // The namespace of nodes that no declaration in their tree gives: one per
+    // namespace and prefix in a document, never declared by an element nor
+    // wrapped, so that nodes made one by one do not each hold a copy.
+    xmlNsPtr SharedNodeNamespace(const xmlChar* href, const xmlChar* prefix);
     void AdoptLooseNamespace(xmlNsPtr declaration);
     // Takes a loose declaration back for an element to declare.
     void ClaimLooseNamespace(xmlNsPtr declaration) noexcept;
@@ -103,6 +108,8 @@ private:
     std::vector<xmlDocPtr> retired_;
     std::unordered_set<xmlNodePtr> detached_;
     std::unordered_set<xmlNsPtr> loose_;
+    // Key: prefix, a NUL, whether there is a prefix, the namespace.
+    std::unordered_map<std::string, xmlNsPtr> shared_;
     unsigned long mutations_ = 0;
 
     ParseFailure lastError_;

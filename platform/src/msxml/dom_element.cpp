@@ -90,7 +90,7 @@ void RemoveDeclaration(CDomDocument& owner, xmlNodePtr element, xmlNsPtr declara
     xmlNsPtr copy = nullptr;
     auto repoint = [&](xmlNsPtr& ns) {
         if (ns != declaration) return;
-        if (!copy) copy = owner.NewLooseNamespace(declaration->href, declaration->prefix);
+        if (!copy) copy = owner.SharedNodeNamespace(declaration->href, declaration->prefix);
         ns = copy;
     };
     WalkTree(element, [&](xmlNodePtr node) {

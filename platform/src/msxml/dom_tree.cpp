@@ -33,7 +33,7 @@ void LocalizeNamespaces(CDomDocument& owner, xmlNodePtr subtree) {
         if (!ns || owner.IsDocumentNamespace(ns) || ns == subtree->doc->oldNs) return;
         if (DeclaredWithin(subtree, holder, ns)) return;
         xmlNsPtr& copy = copies[ns];
-        if (!copy) copy = owner.NewLooseNamespace(ns->href, ns->prefix);
+        if (!copy) copy = owner.SharedNodeNamespace(ns->href, ns->prefix);
         ns = copy;
     };
     WalkTree(subtree, [&](xmlNodePtr node) {
@@ -87,7 +87,7 @@ public:
         if (ns->prefix && xmlStrEqual(ns->prefix, BAD_CAST "xml"))
             mapped = Required(xmlSearchNs(doc_, reinterpret_cast<xmlNodePtr>(doc_), ns->prefix));
         else
-            mapped = target_.NewLooseNamespace(ns->href, ns->prefix);
+            mapped = target_.SharedNodeNamespace(ns->href, ns->prefix);
         map_[ns] = mapped;
         return mapped;
     }
