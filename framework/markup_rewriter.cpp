@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
@@ -45,23 +44,9 @@ bool IsEscaped(char16_t c) noexcept {
     return c < 64 && ((kEscaped >> c) & 1) != 0;
 }
 
-// Eight characters are compared at once, as the lanes of one vector.
 bool NeedsEscaping(std::u16string_view value) noexcept {
-    using Lanes = std::uint16_t __attribute__((vector_size(16)));
-    const char16_t* text = value.data();
-    const size_t size = value.size();
-    size_t i = 0;
-    for (; i + 8 <= size; i += 8) {
-        Lanes c;
-        std::memcpy(&c, text + i, sizeof c);
-        const auto hit = (c == u'&') | (c == u'<') | (c == u'>') | (c == u'"') | (c == u'\'') | (c == u'\t') |
-                         (c == u'\n') | (c == u'\r');
-        std::uint64_t halves[2];
-        std::memcpy(halves, &hit, sizeof halves);
-        if ((halves[0] | halves[1]) != 0) return true;
-    }
-    for (; i < size; ++i)
-        if (IsEscaped(text[i])) return true;
+    for (const char16_t c : value)
+        if (IsEscaped(c)) return true;
     return false;
 }
 
