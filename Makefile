@@ -81,7 +81,7 @@ fuzz: fuzz-build
 # (README, "Performance"). BENCH_ARGS: --runs N, --big-pages N, --keep FOLDER.
 bench: build
 	$(BUILD)/bin/bench_report $(BENCH_ARGS)
-	@for b in $(BUILD)/bin/bench_*; do case "$$b" in */bench_report) ;; *) [ -x "$$b" ] && "$$b" ;; esac; done
+	@for b in $(BUILD)/bin/bench_*; do case "$$b" in */bench_report|*/bench_child_peak) ;; *) [ -x "$$b" ] && "$$b" ;; esac; done
 
 clean:
 	rm -rf $(BUILD) $(SANITIZE_BUILD) $(THREAD_SANITIZE_BUILD) $(FUZZ_BUILD)
