@@ -95,11 +95,11 @@ HRESULT PrintTicketManager::InitPrintTicketManager(IPrintReadStream* userTicket,
         RETURN_IF_FAILED(CreatePrintReadStreamAdapter(userTicket, &stream));
         std::string markup;
         RETURN_IF_FAILED(ReadStreamMarkup(stream, markup));
-        CComPtr<IXMLDOMDocument2> loaded;
-        RETURN_IF_FAILED(LoadDomFromMarkup(markup, false, &loaded));
+        // Checked now, loaded only when a level first needs it: a filter that
+        // reads no ticket never holds the user's.
+        RETURN_IF_FAILED(CheckMarkupParses(markup));
         userMarkup_ = std::move(markup);
         userMarkupLoaded_ = true;
-        userTicket_ = loaded;
         return S_OK;
     });
 }

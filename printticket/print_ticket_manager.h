@@ -23,9 +23,9 @@ public:
     PrintTicketManager(const PrintTicketManager&) = delete;
     PrintTicketManager& operator=(const PrintTicketManager&) = delete;
 
-    // Loads the user ticket (from the pipeline property "PerUserPrintTicket")
-    // and drops every merged ticket. No stream: E_POINTER; an empty printer
-    // name: E_INVALIDARG.
+    // Reads the user ticket (from the pipeline property "PerUserPrintTicket"),
+    // checks that it parses (E_FAIL if not) and drops every merged ticket. No
+    // stream: E_POINTER; an empty printer name: E_INVALIDARG.
     HRESULT InitPrintTicketManager(IPrintReadStream* userTicket, const WCHAR* printerName);
 
     // Merge the part's own ticket over the merged ticket of the level above.
@@ -54,7 +54,7 @@ private:
     // Merges the level's delta, parsed for the merge (its own to change), over
     // a copy of the merged ticket of the level above.
     HRESULT MergeOverLevelAbove(LONG level, IXMLDOMDocument2* delta);
-    // Loads the user ticket's document again from its markup when it was let go.
+    // Loads the user ticket's document from its markup when it is not held.
     HRESULT LoadUserTicket();
     // Marks the user ticket's document as shared with a level.
     void LendUserTicket();
@@ -62,9 +62,9 @@ private:
     bool DeltaNamesFeature(LONG level, const WCHAR* featureName);
 
     // The user ticket's markup as it came (until its document is lent), and
-    // its document while some level may need it: once the sequence has a
-    // merged ticket of its own, only a later sequence would, and it loads the
-    // markup again.
+    // its document, loaded when a level first needs it and kept while some
+    // level may: once the sequence has a merged ticket of its own, only a
+    // later sequence would, and it loads the markup again.
     std::string userMarkup_;
     bool userMarkupLoaded_ = false;
     CComPtr<IXMLDOMDocument2> userTicket_;

@@ -9,6 +9,7 @@
 #include "framework/return_if_failed.h"
 #include "framework/stream_writers.h"
 #include "framework/xd_exception.h"
+#include "platform/src/msxml/xml_limits.h"
 #include "win/bstr_holder.h"
 #include "win/com_object.h"
 
@@ -144,6 +145,21 @@ HRESULT LoadDomFromMarkup(const std::string& markup, bool keepWhiteSpace, IXMLDO
         RETURN_IF_FAILED(LoadTicketDocument(loaded, source));
         *document = loaded.Detach();
         return S_OK;
+    });
+}
+
+HRESULT CheckMarkupParses(const std::string& markup) {
+    if (markup.size() > msxml::kMaxDocumentBytes) return E_FAIL;
+    return CallNoThrow([&]() -> HRESULT {
+        CComPtr<ISAXXMLReader> reader;
+        RETURN_IF_FAILED(reader.CoCreateInstance(CLSID_SAXXMLReader60, nullptr, CLSCTX_ALL));
+        CComPtr<ISequentialStream> source;
+        source.Attach(new MarkupReadStream(markup));
+        VARIANT input;
+        VariantInit(&input);
+        input.vt = VT_UNKNOWN;
+        input.punkVal = source.Get();  // borrowed: parse reads it before returning
+        return FAILED(reader->parse(input)) ? E_FAIL : S_OK;
     });
 }
 

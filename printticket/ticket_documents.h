@@ -32,6 +32,10 @@ HRESULT ReadTicketPartMarkup(IPartPrintTicket* ticketPart, std::string& markup);
 // that does not parse: E_FAIL and no document.
 HRESULT LoadDomFromMarkup(const std::string& markup, bool keepWhiteSpace, IXMLDOMDocument2** document);
 
+// Whether markup parses as a document would load it, without building one.
+// Markup that does not parse: E_FAIL.
+HRESULT CheckMarkupParses(const std::string& markup);
+
 // A deep copy of a document, with its settings, that can change without
 // changing the original.
 HRESULT CloneTicketDocument(IXMLDOMDocument2* source, IXMLDOMDocument2** copy);

@@ -44,6 +44,9 @@ HRESULT MergeTicketTrees(TicketPathWalker& walker, IXMLDOMDocument2* delta) {
         // counterpart is then found without searching the base again.
         hr = walker.IndexDocument(baseRoot, startPath);
         RETURN_IF_FAILED(hr);
+        // Without whole copies every element is copied on its own, which
+        // writes the same.
+        if (FAILED(walker.PrepareWholeCopies(deltaWalker, deltaRoot))) walker.DropWholeCopies();
         hr = walker.MergeTicketChildren(deltaRoot, startPath);
         walker.DropIndex();
         return hr;

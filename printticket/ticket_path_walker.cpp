@@ -101,6 +101,85 @@ HRESULT TicketPathWalker::IndexDocument(IXMLDOMNode* root, const std::u16string&
     });
 }
 
+void TicketPathWalker::DropIndex() {
+    index_.reset();
+    DropWholeCopies();
+}
+
+void TicketPathWalker::DropWholeCopies() {
+    wholeCopies_ = false;
+    copiedByElement_.clear();
+}
+
+HRESULT TicketPathWalker::PrepareWholeCopies(TicketPathWalker& deltaWalker, IXMLDOMNode* deltaRoot) {
+    if (!deltaRoot) return E_POINTER;
+    return CallNoThrow([&]() -> HRESULT {
+        // Every node below the delta's root that an element copy would not
+        // write as it is: anything but the six schema elements that hold no
+        // text (a Value's text may be CDATA, which that copy writes as text),
+        // or one of them under another prefix.
+        const std::u16string& psf = deltaWalker.FrameworkPrefix();
+        std::u16string query = u".//node()[not((";
+        const std::u16string_view kinds[] = {kFeatureElement,        kOptionElement,      kParameterInitElement,
+                                             kPropertyElement,       kScoredPropertyElement, kParameterRefElement};
+        for (std::size_t i = 0; i < std::size(kinds); ++i) {
+            if (i) query += u" or ";
+            query += u"self::";
+            query += psf;
+            query += kinds[i];
+        }
+        query += u") and starts-with(name(), ";
+        query += XPathLiteral(FrameworkPrefix());
+        query += u"))]";
+        BstrHolder expression(query);
+        if (expression.IsNull()) return E_OUTOFMEMORY;
+        CComPtr<IXMLDOMNodeList> odd;
+        RETURN_IF_FAILED(deltaRoot->selectNodes(expression.Get(), &odd));
+        if (!odd) return E_FAIL;
+        DropWholeCopies();
+        IUnknown* rootIdentity = nullptr;
+        RETURN_IF_FAILED(deltaRoot->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&rootIdentity)));
+        CComPtr<IUnknown> heldRoot;
+        heldRoot.Attach(rootIdentity);
+        for (;;) {
+            CComPtr<IXMLDOMNode> node;
+            RETURN_IF_FAILED(odd->nextNode(&node));
+            if (!node) break;
+            // The node and every element above it, up to the root.
+            while (node) {
+                CComPtr<IUnknown> identity;
+                RETURN_IF_FAILED(node->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
+                if (identity.Get() == rootIdentity) break;
+                if (!copiedByElement_.emplace(identity.Get(), identity).second) break;
+                CComPtr<IXMLDOMNode> parent;
+                RETURN_IF_FAILED(node->get_parentNode(&parent));
+                node = parent;
+            }
+        }
+        wholeCopies_ = true;
+        return S_OK;
+    });
+}
+
+bool TicketPathWalker::CopiesWhole(IXMLDOMNode* source) const {
+    if (!wholeCopies_) return false;
+    IUnknown* identity = nullptr;
+    if (FAILED(source->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity) return false;
+    identity->Release();  // the caller's reference keeps it alive
+    return copiedByElement_.count(identity) == 0;
+}
+
+HRESULT TicketPathWalker::CopyWhole(IXMLDOMNode* source, IXMLDOMNode* parent) {
+    CComPtr<IXMLDOMDocument3> document;
+    RETURN_IF_FAILED(Document()->QueryInterface(IID_IXMLDOMDocument3, reinterpret_cast<void**>(&document)));
+    CComPtr<IXMLDOMNode> copy;
+    RETURN_IF_FAILED(document->importNode(source, VARIANT_TRUE, &copy));
+    if (!copy) return E_FAIL;
+    CComPtr<IXMLDOMNode> appended;
+    const HRESULT hr = parent->appendChild(copy, &appended);
+    return FAILED(hr) ? hr : S_OK;
+}
+
 HRESULT TicketPathWalker::RemoveOwnNode(IXMLDOMNode* node) {
     if (index_) {
         const HRESULT hr = index_->Forget(node);
@@ -110,7 +189,8 @@ HRESULT TicketPathWalker::RemoveOwnNode(IXMLDOMNode* node) {
 }
 
 HRESULT TicketPathWalker::CopyIntoOwnNode(IXMLDOMNode* source, IXMLDOMNode* parent) {
-    HRESULT hr = CopyTicketNode(source, parent);
+    if (!source || !parent) return E_POINTER;
+    HRESULT hr = CopiesWhole(source) ? CopyWhole(source, parent) : CopyTicketNode(source, parent);
     if (FAILED(hr) || !index_ || GetSchemaElementKind(source) == SchemaElementKind::Other) return hr;
     // The copy is the parent's last child now.
     CComPtr<IXMLDOMNode> copy;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "printticket/print_ticket_reader.h"
 #include "printticket/schema_element.h"
@@ -26,7 +27,14 @@ public:
     // under rootPath) that follows the walker's own changes, not by XPath.
     // The document must not change otherwise while the index is in use.
     HRESULT IndexDocument(IXMLDOMNode* root, const std::u16string& rootPath);
-    void DropIndex() { index_.reset(); }
+    void DropIndex();
+
+    // From here on, an element of the delta (whose walker and root are given)
+    // that holds nothing but Print Schema elements written with this
+    // document's framework prefix is copied as a whole, by the DOM, instead
+    // of element by element: both write the same. Ends with DropIndex.
+    HRESULT PrepareWholeCopies(TicketPathWalker& deltaWalker, IXMLDOMNode* deltaRoot);
+    void DropWholeCopies();
 
     // kTicketNodeFound with the node, kTicketNodeNotFound, or the failure of
     // the selection (which is never taken for "found").
@@ -63,8 +71,14 @@ private:
     // RemoveNode and CopyTicketNode on this document, keeping the index.
     HRESULT RemoveOwnNode(IXMLDOMNode* node);
     HRESULT CopyIntoOwnNode(IXMLDOMNode* source, IXMLDOMNode* parent);
+    bool CopiesWhole(IXMLDOMNode* source) const;
+    HRESULT CopyWhole(IXMLDOMNode* source, IXMLDOMNode* parent);
 
     std::unique_ptr<TicketNodeIndex> index_;
+    // While whole copies are on: the delta's elements that hold something
+    // else (held, so that their identities stay theirs).
+    bool wholeCopies_ = false;
+    std::unordered_map<IUnknown*, CComPtr<IUnknown>> copiedByElement_;
 
     std::u16string optionStep_;          // //psf:Option
     std::u16string parameterRefStep_;    // //psf:ParameterRef

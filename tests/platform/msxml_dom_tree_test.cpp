@@ -126,6 +126,50 @@ TEST_F(DomTreeTest, InsertingMovesAttachedNodesAndChecksTheHierarchy) {
     EXPECT_EQ(Xml(root), "<r><x/><b/></r>");
 }
 
+// A node of another document is imported as a copy that belongs to this one:
+// namespaces it used from above still mean what they meant, its own
+// declarations stay, the source keeps its tree, and the copy lives on
+// without the source's document.
+TEST_F(DomTreeTest, ImportedNodesAreCopiesOfThisDocument) {
+    Load("<r xmlns:p=\"urn:here\"/>");
+    CComPtr<IXMLDOMNode> source;
+    {
+        CComPtr<IXMLDOMDocument2> other = NewDocument();
+        ASSERT_EQ(LoadXml(other, "<o xmlns:p=\"urn:p\" xmlns:q=\"urn:q\"><p:a q:k=\"v\"><b xmlns:c=\"urn:c\">"
+                                 "<c:d>t<!--n--></c:d></b></p:a></o>"),
+                  VARIANT_TRUE);
+        source = Select(other, "/o/*");
+        ASSERT_TRUE(source);
+    }
+    CComPtr<IXMLDOMDocument3> document;
+    ASSERT_EQ(document_->QueryInterface(IID_IXMLDOMDocument3, reinterpret_cast<void**>(&document)), S_OK);
+
+    CComPtr<IXMLDOMNode> shallow, deep;
+    ASSERT_EQ(document->importNode(source, VARIANT_FALSE, &shallow), S_OK);
+    ASSERT_EQ(document->importNode(source, VARIANT_TRUE, &deep), S_OK);
+    CComPtr<IXMLDOMNode> parent;
+    EXPECT_EQ(deep->get_parentNode(&parent), S_FALSE);  // not placed yet
+    CComPtr<IXMLDOMDocument> owner;
+    ASSERT_EQ(deep->get_ownerDocument(&owner), S_OK);
+    EXPECT_EQ(static_cast<IUnknown*>(owner.Get()), static_cast<IUnknown*>(document_.Get()));
+    ASSERT_EQ(Root()->appendChild(shallow, nullptr), S_OK);
+    ASSERT_EQ(Root()->appendChild(deep, nullptr), S_OK);
+    source.Release();
+
+    const std::string xml = Xml(Root());
+    EXPECT_EQ(xml, "<r xmlns:p=\"urn:here\"><p:a xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" q:k=\"v\"/>"
+                   "<p:a xmlns:p=\"urn:p\" xmlns:q=\"urn:q\" q:k=\"v\"><b xmlns:c=\"urn:c\"><c:d>t<!--n--></c:d>"
+                   "</b></p:a></r>");
+    EXPECT_EQ(ReparsedNamespace(xml, "/r/x:a[2]/b/y:d", "xmlns:x='urn:p' xmlns:y='urn:c'"), "urn:c");
+
+    // Only nodes of this DOM, and no document, can be imported.
+    CComPtr<IXMLDOMNode> none;
+    EXPECT_EQ(document->importNode(document_, VARIANT_TRUE, &none), E_INVALIDARG);
+    EXPECT_EQ(document->importNode(nullptr, VARIANT_TRUE, &none), E_INVALIDARG);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(document->importNode(Root(), VARIANT_TRUE, nullptr), E_POINTER);
+}
+
 TEST_F(DomTreeTest, RemovedAndNewNodesStayValidWhileHeld) {
     Load("<r><a k=\"v\"><b>text</b></a></r>");
     CComPtr<IXMLDOMElement> a = Element("/r/a");

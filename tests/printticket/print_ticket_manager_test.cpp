@@ -278,7 +278,18 @@ TEST(PrintTicketManager, InitialisationChecksItsArguments) {
     EXPECT_EQ(manager.GetMergedPrintTicket(2, &ticket), E_FAIL);  // no user ticket yet
     EXPECT_EQ(manager.InitPrintTicketManager(nullptr, u"Printer"), E_POINTER);
     EXPECT_EQ(manager.InitPrintTicketManager(test::MakeReadStream(kUserTicket), u""), E_INVALIDARG);
-    EXPECT_EQ(manager.InitPrintTicketManager(test::MakeReadStream("<psf:PrintTicket"), u"Printer"), E_FAIL);
+    // The user ticket is checked at once, as a DOM would load it, though a
+    // DOM is made only when a level needs it.
+    const char* unloadable[] = {
+        "<psf:PrintTicket",
+        "",
+        "<psf:PrintTicket/>",
+        "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>",
+        "<r/><r/>",
+    };
+    for (const char* markup : unloadable) {
+        EXPECT_EQ(manager.InitPrintTicketManager(test::MakeReadStream(markup), u"Printer"), E_FAIL) << markup;
+    }
     EXPECT_EQ(manager.MergeSequencePrintTicket(Make<FakeSequence>(TicketSource(kUserTicket))), E_PENDING);
 }
 

@@ -400,6 +400,70 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A job ticket and a page delta of the shape Windows writes, the delta with
 // its own prefixes and a prefix bound to another namespace than in the base.
+// What the merge adds from the delta is written exactly as it was, whichever
+// way an element is copied: as a whole when it holds only schema elements of
+// the base's framework prefix, element by element otherwise (text, comments,
+// other elements and CDATA dropped or made text, declarations kept, names put
+// in the base's framework prefix).
+TEST(TicketMerge, CopiedElementsAreWrittenTheSameHoweverTheyAreCopied) {
+    const std::string base = Ticket(kOrientationPortrait);
+    const std::string frameworkUri = U8(kPrintSchemaFrameworkUri);
+    const std::string keywordsUri = U8(kPrintSchemaKeywordsUri);
+    const struct {
+        const char* label;
+        std::string delta;
+        std::string added;        // what the written ticket holds after the base's feature
+        std::string declarations;  // on the written root beside the base's
+    } cases[] = {
+        {"schema elements only",
+         Ticket("<psf:Feature name=\"psk:A\"><psf:Option name=\"psk:B\"><psf:ScoredProperty name=\"psk:C\">"
+                "<psf:ParameterRef name=\"psk:D\"/></psf:ScoredProperty></psf:Option></psf:Feature>"
+                "<psf:Property name=\"psk:E\"><psf:Property name=\"psk:F\"/></psf:Property>"),
+         "<psf:Feature name=\"psk:A\"><psf:Option name=\"psk:B\"><psf:ScoredProperty name=\"psk:C\">"
+         "<psf:ParameterRef name=\"psk:D\"/></psf:ScoredProperty></psf:Option></psf:Feature>"
+         "<psf:Property name=\"psk:E\"><psf:Property name=\"psk:F\"/></psf:Property>",
+         ""},
+        {"values with types, one in CDATA",
+         Ticket("<psf:ParameterInit name=\"psk:G\"><psf:Value xsi:type=\"xsd:integer\">7</psf:Value>"
+                "</psf:ParameterInit><psf:Feature name=\"psk:H\"><psf:Option><psf:ScoredProperty "
+                "name=\"psk:I\"><psf:Value xsi:type=\"xsd:string\"><![CDATA[a<b]]></psf:Value>"
+                "</psf:ScoredProperty></psf:Option></psf:Feature>"),
+         "<psf:ParameterInit name=\"psk:G\"><psf:Value xsi:type=\"xsd:integer\">7</psf:Value></psf:ParameterInit>"
+         "<psf:Feature name=\"psk:H\"><psf:Option><psf:ScoredProperty name=\"psk:I\">"
+         "<psf:Value xsi:type=\"xsd:string\">a&lt;b</psf:Value></psf:ScoredProperty></psf:Option></psf:Feature>",
+         ""},
+        {"comment, text and another element inside",
+         Ticket("<psf:Feature name=\"psk:J\"><!-- note --><psf:Option name=\"psk:K\"/>odd<psk:Other/>"
+                "</psf:Feature>"),
+         "<psf:Feature name=\"psk:J\"><psf:Option name=\"psk:K\"/></psf:Feature>", ""},
+        {"declarations below the root",
+         Ticket("<psf:Feature name=\"psk:L\" xmlns:psk=\"" + keywordsUri +
+                "\"><psf:Option name=\"psk:M\" xmlns:x=\"urn:x\" x:a=\"1\"/></psf:Feature>"),
+         "<psf:Feature xmlns:psk=\"" + keywordsUri +
+             "\" name=\"psk:L\"><psf:Option xmlns:x=\"urn:x\" name=\"psk:M\" x:a=\"1\"/></psf:Feature>",
+         ""},
+        {"a second prefix for the framework",
+         Ticket("<f:Feature name=\"psk:N\"><psf:Option name=\"psk:O\"/></f:Feature>",
+                "xmlns:f=\"" + frameworkUri + "\""),
+         "<psf:Feature name=\"psk:N\"><psf:Option name=\"psk:O\"/></psf:Feature>", ""},
+        {"attributes of other namespaces",
+         Ticket("<psf:Feature name=\"psk:P\" x:b=\"2\" c=\"3\"><psf:Option name=\"psk:Q\"/></psf:Feature>",
+                "xmlns:x=\"urn:x\""),
+         "<psf:Feature name=\"psk:P\" x:b=\"2\" c=\"3\"><psf:Option name=\"psk:Q\"/></psf:Feature>",
+         "xmlns:x=\"urn:x\""},
+        {"a schema name in another namespace",
+         Ticket("<x:Feature name=\"psk:R\"><x:Option name=\"psk:S\"/></x:Feature>", "xmlns:x=\"urn:x\""),
+         "<psf:Feature name=\"psk:R\"><psf:Option name=\"psk:S\"/></psf:Feature>", "xmlns:x=\"urn:x\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const MergeOutcome outcome = Merge(base, c.delta, 2);
+        ASSERT_EQ(outcome.hr, S_PT_NO_CONFLICT) << outcome.message;
+        const std::string expected = Ticket(kOrientationPortrait + c.added, c.declarations);
+        EXPECT_EQ(outcome.written, "<?xml version=\"1.0\"?>\r\n" + expected.substr(expected.find("?>") + 2) + "\r\n");
+    }
+}
+
 TEST(TicketMerge, MergesARealPageDeltaOverAJobTicket) {
     const MergeOutcome outcome =
         Merge(ReadTestFile("job_ticket.xml"), ReadTestFile("page_media_size_delta.xml"), 0);

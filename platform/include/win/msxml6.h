@@ -12,6 +12,7 @@ XPS_DECLARE_IID(IXMLDOMNodeList, "2933BF82-7B36-11D2-B20E-00C04F983E60");
 XPS_DECLARE_IID(IXMLDOMNamedNodeMap, "2933BF83-7B36-11D2-B20E-00C04F983E60");
 XPS_DECLARE_IID(IXMLDOMDocument, "2933BF81-7B36-11D2-B20E-00C04F983E60");
 XPS_DECLARE_IID(IXMLDOMDocument2, "2933BF95-7B36-11D2-B20E-00C04F983E60");
+XPS_DECLARE_IID(IXMLDOMDocument3, "2933BF96-7B36-11D2-B20E-00C04F983E60");
 XPS_DECLARE_IID(IXMLDOMElement, "2933BF86-7B36-11D2-B20E-00C04F983E60");
 XPS_DECLARE_IID(IXMLDOMAttribute, "2933BF85-7B36-11D2-B20E-00C04F983E60");
 XPS_DECLARE_IID(IXMLDOMText, "2933BF87-7B36-11D2-B20E-00C04F983E60");
@@ -154,6 +155,13 @@ struct IXMLDOMDocument2 : IXMLDOMDocument {
     // list of xmlns:p='uri' declarations, replacing the previous set).
     virtual HRESULT setProperty(BSTR name, VARIANT value) = 0;
     virtual HRESULT getProperty(BSTR name, VARIANT* value) = 0;
+};
+
+struct IXMLDOMDocument3 : IXMLDOMDocument2 {
+    // A copy of a node of another document (with its descendants when `deep`)
+    // that belongs to this one, not yet placed in its tree. A document node,
+    // or an object that is no node of this DOM: E_INVALIDARG.
+    virtual HRESULT importNode(IXMLDOMNode* node, VARIANT_BOOL deep, IXMLDOMNode** clone) = 0;
 };
 
 struct IXMLDOMElement : IXMLDOMNode {

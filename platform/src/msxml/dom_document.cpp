@@ -114,8 +114,8 @@ ULONG CDomDocument::Release() {
 HRESULT CDomDocument::QueryInterface(REFIID riid, void** ppv) {
     if (!ppv) return E_POINTER;
     *ppv = nullptr;
-    if (riid == IID_IXMLDOMDocument || riid == IID_IXMLDOMDocument2) {
-        *ppv = static_cast<IXMLDOMDocument2*>(this);
+    if (riid == IID_IXMLDOMDocument || riid == IID_IXMLDOMDocument2 || riid == IID_IXMLDOMDocument3) {
+        *ppv = static_cast<IXMLDOMDocument3*>(this);
         AddRef();
         return S_OK;
     }
@@ -265,6 +265,25 @@ HRESULT CDomDocument::loadXML(BSTR xml, VARIANT_BOOL* isSuccessful) {
     return Guarded([&] {
         const std::string markup = ToUtf8(View(xml));
         return LoadFrom(TextReader(markup), true, isSuccessful);
+    });
+}
+
+HRESULT CDomDocument::importNode(IXMLDOMNode* node, VARIANT_BOOL deep, IXMLDOMNode** clone) {
+    if (!clone) return E_POINTER;
+    *clone = nullptr;
+    return Guarded([&]() -> HRESULT {
+        DomNodeObject* source = FindNodeObject(node);
+        if (!source) return E_INVALIDARG;
+        if (xmlNsPtr d = source->Declaration()) {
+            *clone = WrapDeclaration(*this, NewLooseNamespace(d->href, d->prefix), nullptr).Detach();
+            return S_OK;
+        }
+        xmlNodePtr original = source->Node();
+        if (!original || original->type == XML_DOCUMENT_NODE) return E_INVALIDARG;
+        // Copied node by node into this tree: names and text come from this
+        // document, namespaces from above the node become this document's own.
+        xmlNodePtr made = CloneSubtree(*this, doc_, original, deep != VARIANT_FALSE);
+        return ReturnNode(*this, made, clone);
     });
 }
 

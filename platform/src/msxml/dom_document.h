@@ -1,4 +1,4 @@
-// The DOMDocument60 class: an IXMLDOMDocument2 over a libxml2 document.
+// The DOMDocument60 class: an IXMLDOMDocument3 over a libxml2 document.
 //
 // The document object owns every libxml2 structure its nodes use: the current
 // tree, the trees that a load replaced while some of their nodes were still
@@ -21,7 +21,7 @@
 
 namespace xps::msxml {
 
-class CDomDocument final : public DomNodeImpl<IXMLDOMDocument2> {
+class CDomDocument final : public DomNodeImpl<IXMLDOMDocument3> {
 public:
     static HRESULT Create(REFIID riid, void** ppv);
     CDomDocument();
@@ -61,6 +61,9 @@ public:
     // IXMLDOMDocument2
     HRESULT setProperty(BSTR name, VARIANT value) override;
     HRESULT getProperty(BSTR name, VARIANT* value) override;
+
+    // IXMLDOMDocument3
+    HRESULT importNode(IXMLDOMNode* node, VARIANT_BOOL deep, IXMLDOMNode** clone) override;
 
     // ---- for the node objects ----
     xmlDocPtr Xml() const noexcept { return doc_; }
