@@ -58,29 +58,41 @@ std::uint32_t Crc32Of(const std::uint8_t* data, std::size_t size) {
     return static_cast<std::uint32_t>(crc);
 }
 
-std::size_t RawDeflateBound(std::size_t size) { return compressBound(static_cast<uLong>(size)); }
+std::size_t RawDeflateBound(std::size_t size) {
+    // compressBound holds a zlib header and trailer; a piece's closing empty block takes 5 bytes.
+    return compressBound(static_cast<uLong>(size)) + 8;
+}
 
-bool RawDeflate(const std::uint8_t* data, std::size_t size, int level, std::uint8_t* out, std::size_t room,
-                std::size_t& made) {
+std::uint32_t CombineCrc32(std::uint32_t first, std::uint32_t second, std::size_t secondSize) {
+    return static_cast<std::uint32_t>(crc32_combine64(first, second, static_cast<z_off64_t>(secondSize)));
+}
+
+bool RawDeflate(const DeflatePiece& piece, std::uint8_t* out, std::size_t room, std::size_t& made) {
     made = 0;
-    z_stream* stream = t_streams.At(level);
+    z_stream* stream = t_streams.At(piece.level);
     if (!stream) return false;
+    if (piece.dictionarySize > 0 &&
+        deflateSetDictionary(stream, piece.dictionary, static_cast<uInt>(piece.dictionarySize)) != Z_OK)
+        return false;
     std::size_t taken = 0;
     for (;;) {
-        if (stream->avail_in == 0 && taken < size) {
-            const std::size_t piece = std::min(size - taken, kPiece);
-            stream->next_in = const_cast<Bytef*>(data + taken);
-            stream->avail_in = static_cast<uInt>(piece);
-            taken += piece;
+        if (stream->avail_in == 0 && taken < piece.size) {
+            const std::size_t part = std::min(piece.size - taken, kPiece);
+            stream->next_in = const_cast<Bytef*>(piece.data + taken);
+            stream->avail_in = static_cast<uInt>(part);
+            taken += part;
         }
         const std::size_t space = std::min(room - made, kPiece);
         if (space == 0) return false;
         stream->next_out = out + made;
         stream->avail_out = static_cast<uInt>(space);
-        const int rc = deflate(stream, taken == size ? Z_FINISH : Z_NO_FLUSH);
+        const bool all = taken == piece.size && stream->avail_in == 0;
+        const int flush = !all ? Z_NO_FLUSH : piece.last ? Z_FINISH : Z_SYNC_FLUSH;
+        const int rc = deflate(stream, flush);
         made += space - stream->avail_out;
         if (rc == Z_STREAM_END) return true;
         if (rc != Z_OK && rc != Z_BUF_ERROR) return false;
+        if (flush == Z_SYNC_FLUSH && stream->avail_out != 0) return true;
     }
 }
 

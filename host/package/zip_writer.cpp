@@ -26,6 +26,11 @@ constexpr uLong kDosDate = (1u << 21) | (1u << 16);
 constexpr unsigned kDeflateThreads = 3;
 constexpr std::size_t kWindowEntries = 12;
 constexpr std::size_t kWindowBytes = std::size_t{16} << 20;
+// A larger entry is deflated in pieces of this size, at once; each piece
+// after the first takes the last bytes before it (deflate's window) as its
+// dictionary.
+constexpr std::size_t kDeflatePiece = std::size_t{1} << 20;
+constexpr std::size_t kDictionaryBytes = std::size_t{32} << 10;
 
 // minizip's file functions on the output's FILE, keeping the errno of the
 // first failed call so that the line can say what the disk said.
@@ -156,10 +161,18 @@ void ZipWriter::Add(const std::string& item, SharedBytes bytes, EXpsCompressionO
     entry->method = compression == Compression_NotCompressed ? 0 : Z_DEFLATED;
     entry->level = LevelOf(compression);
     entry->size = bytes->size();
-    if (entry->method != 0) {
-        entry->room = RawDeflateBound(bytes->size());
-        entry->deflated.reset(new std::uint8_t[entry->room]);  // left unset: pages not written stay unused
+    // Stored bytes need only their CRC: one piece.
+    const std::size_t pieceSize = entry->method == 0 ? std::max<std::size_t>(bytes->size(), 1) : kDeflatePiece;
+    for (std::size_t start = 0; start == 0 || start < bytes->size(); start += pieceSize) {
+        Piece& piece = entry->pieces.emplace_back();
+        piece.start = start;
+        piece.size = std::min(pieceSize, bytes->size() - start);
+        if (entry->method != 0) {
+            piece.room = RawDeflateBound(piece.size);
+            piece.deflated.reset(new std::uint8_t[piece.room]);  // left unset: pages not written stay unused
+        }
     }
+    entry->piecesLeft = entry->pieces.size();
     entry->source = std::move(bytes);
     Queue(std::move(entry));
 }
@@ -193,23 +206,34 @@ void ZipWriter::Queue(std::shared_ptr<Entry> entry) {
         pendingBytes_ += entry->held;
         pending_.push_back(entry);
     }
-    if (deflate) deflaters_->Post([this, entry] {
-        Deflate(*entry);
-        WriteReady();
-    });
-    else WriteReady();
+    if (!deflate) return WriteReady();
+    for (std::size_t piece = 0; piece < entry->pieces.size(); ++piece)
+        deflaters_->Post([this, entry, piece] {
+            Deflate(*entry, piece);
+            WriteReady();
+        });
 }
 
-void ZipWriter::Deflate(Entry& entry) noexcept {
-    const Bytes& source = *entry.source;
-    const std::uint32_t crc = Crc32Of(source.data(), source.size());
+void ZipWriter::Deflate(Entry& entry, std::size_t index) noexcept {
+    Piece& piece = entry.pieces[index];
+    const std::uint8_t* bytes = entry.source->data();
+    const std::uint32_t crc = Crc32Of(bytes + piece.start, piece.size);
+    bool ok = true;
     std::size_t made = 0;
-    const bool ok = entry.method == 0 ||
-                    RawDeflate(source.data(), source.size(), entry.level, entry.deflated.get(), entry.room, made);
+    if (entry.method != 0) {
+        DeflatePiece input{bytes + piece.start, piece.size, nullptr, 0, entry.level, index + 1 == entry.pieces.size()};
+        input.dictionarySize = std::min(piece.start, kDictionaryBytes);
+        input.dictionary = bytes + piece.start - input.dictionarySize;
+        ok = RawDeflate(input, piece.deflated.get(), piece.room, made);
+    }
     std::lock_guard lock(mutex_);
-    entry.crc = crc;
-    entry.deflatedSize = made;
-    entry.failed = !ok;
+    piece.crc = crc;
+    piece.deflatedSize = made;
+    if (!ok) entry.failed = true;
+    if (--entry.piecesLeft > 0) return;
+    entry.crc = entry.pieces[0].crc;
+    for (std::size_t i = 1; i < entry.pieces.size(); ++i)
+        entry.crc = CombineCrc32(entry.crc, entry.pieces[i].crc, entry.pieces[i].size);
     if (entry.method != 0) entry.source.reset();
     entry.ready = true;
 }
@@ -240,20 +264,26 @@ void ZipWriter::WriteReady() noexcept {
 void ZipWriter::WriteEntry(const Entry& entry) {
     const std::string& item = entry.item;
     if (entry.failed) Fail(E_OUTOFMEMORY, "cannot compress " + item + " for " + output_.Target());
-    const std::uint8_t* payload = entry.deflated ? entry.deflated.get() : entry.source->data();
-    const std::size_t payloadSize = entry.deflated ? entry.deflatedSize : entry.source->size();
-    const int zip64 = entry.size >= 0xFFFFFFFFu || payloadSize >= 0xFFFFFFFFu ? 1 : 0;
+    const bool deflated = entry.method != 0 && !entry.pieces.empty();
+    std::size_t stored = deflated ? 0 : entry.source->size();
+    if (deflated)
+        for (const Piece& piece : entry.pieces) stored += piece.deflatedSize;
+    const int zip64 = entry.size >= 0xFFFFFFFFu || stored >= 0xFFFFFFFFu ? 1 : 0;
     if (OpenEntry(zip_, item, entry.method, entry.level, 1, zip64) != ZIP_OK)
         FailWrite("cannot add " + item + " to " + output_.Target());
-    std::size_t done = 0;
-    while (done < payloadSize) {
-        const std::size_t chunk = std::min<std::size_t>(payloadSize - done, 1u << 24);
-        if (zipWriteInFileInZip(zip_, payload + done, static_cast<unsigned>(chunk)) != ZIP_OK) {
-            zipCloseFileInZipRaw64(zip_, entry.size, entry.crc);
-            FailWrite("cannot write " + item + " to " + output_.Target());
+    auto put = [&](const std::uint8_t* data, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            const std::size_t chunk = std::min<std::size_t>(size - done, 1u << 24);
+            if (zipWriteInFileInZip(zip_, data + done, static_cast<unsigned>(chunk)) != ZIP_OK) {
+                zipCloseFileInZipRaw64(zip_, entry.size, entry.crc);
+                FailWrite("cannot write " + item + " to " + output_.Target());
+            }
+            done += chunk;
         }
-        done += chunk;
-    }
+    };
+    if (!deflated) put(entry.source->data(), entry.source->size());
+    else
+        for (const Piece& piece : entry.pieces) put(piece.deflated.get(), piece.deflatedSize);
     if (zipCloseFileInZipRaw64(zip_, entry.size, entry.crc) != ZIP_OK)
         FailWrite("cannot finish " + item + " in " + output_.Target());
 }

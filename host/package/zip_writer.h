@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "host/model/part_content.h"
 #include "host/package/output_file.h"
@@ -46,18 +47,24 @@ public:
     };
 
 private:
-    struct Entry {
-        std::string item;
-        int method = 0;
-        int level = 0;
-        SharedBytes source;  // the bytes to deflate until they are; then what
-                             // the archive gets when they are stored as they are
+    struct Piece {
+        std::size_t start = 0, size = 0;  // in the entry's bytes
         // The deflated bytes. Allocated by the thread that adds the entry, so
         // that the memory goes back where it came from and not to a worker's
         // own heap, which would keep it.
         std::unique_ptr<std::uint8_t[]> deflated;
         std::size_t room = 0;
         std::size_t deflatedSize = 0;
+        std::uint32_t crc = 0;
+    };
+    struct Entry {
+        std::string item;
+        int method = 0;
+        int level = 0;
+        SharedBytes source;  // the bytes to deflate until they are; then what
+                             // the archive gets when they are stored as they are
+        std::vector<Piece> pieces;  // none for an entry copied as stored
+        std::size_t piecesLeft = 0;
         std::uint64_t size = 0;  // inflated
         std::uint32_t crc = 0;
         std::size_t held = 0;  // bytes counted against the window
@@ -66,7 +73,7 @@ private:
     };
 
     void Queue(std::shared_ptr<Entry> entry);
-    void Deflate(Entry& entry) noexcept;
+    void Deflate(Entry& entry, std::size_t piece) noexcept;
     // Writes the oldest entries that are ready into the archive, on whichever
     // thread finds them so (one at a time); a failure is kept for the next
     // Add or Commit.

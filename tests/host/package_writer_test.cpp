@@ -407,9 +407,10 @@ TEST(Writer, WrittenPartsKeepTheirOrderAndBytesAndEveryRunIsTheSame) {
     XPS_WRITE_PACKAGE_OR_SKIP(PackageRequest::WithPages(1, 1), dir.File("in.xps"));
     constexpr EXpsCompressionOptions kOptions[] = {Compression_Normal, Compression_Fast, Compression_Small,
                                                    Compression_NotCompressed};
-    // Small parts among large ones, beyond what may be held before the archive.
+    // Small parts among large ones (deflated in pieces), more than may be held
+    // before the archive.
     std::vector<std::string> contents;
-    for (unsigned i = 0; i < 48; ++i) contents.push_back(WordText(i % 5 == 0 ? (1u << 20) + i : 100u * i, i));
+    for (unsigned i = 0; i < 48; ++i) contents.push_back(WordText(i % 5 == 0 ? (2u << 20) + 7 * i : 100u * i, i));
     auto nameOf = [](std::size_t i) { return "Extra/" + std::to_string(i) + ".bin"; };
     const PartHook sendParts = [&](IUnknown* part, IXpsDocumentConsumer* consumer) {
         if (!QueryAs<IFixedDocumentSequence>(part)) return S_OK;
