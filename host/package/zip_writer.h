@@ -3,11 +3,11 @@
 // at the output path; Abort and the destructor of an uncommitted writer drop
 // what was written.
 //
-// Entries to deflate are deflated on a few worker threads, a window of them
-// ahead of the archive, which still gets every entry in the order added: the
-// bytes depend only on what was added. An entry is written by the thread that
-// finds it ready, so a failure to write one is reported by a later Add or by
-// Commit.
+// Entries to deflate are deflated on a few worker threads (a large one in
+// pieces at once), a window of them ahead of the archive, which still gets
+// every entry in the order added: the bytes depend only on what was added. An
+// entry is written by the thread that finds it ready, so a failure to write
+// one is reported by a later Add or by Commit.
 #pragma once
 
 #include <condition_variable>

@@ -411,6 +411,10 @@ TEST(Writer, WrittenPartsKeepTheirOrderAndBytesAndEveryRunIsTheSame) {
     // before the archive.
     std::vector<std::string> contents;
     for (unsigned i = 0; i < 48; ++i) contents.push_back(WordText(i % 5 == 0 ? (2u << 20) + 7 * i : 100u * i, i));
+    std::string noise(3u << 19, '\0');  // deflates to more than its size
+    for (std::size_t i = 0, seed = 7; i < noise.size(); ++i, seed = seed * 6364136223846793005u + 1442695040888963407u)
+        noise[i] = static_cast<char>(seed >> 56);
+    contents.push_back(std::move(noise));
     auto nameOf = [](std::size_t i) { return "Extra/" + std::to_string(i) + ".bin"; };
     const PartHook sendParts = [&](IUnknown* part, IXpsDocumentConsumer* consumer) {
         if (!QueryAs<IFixedDocumentSequence>(part)) return S_OK;
