@@ -25,8 +25,10 @@ constexpr ULONG kReadChunk = 64 * 1024;
 
 // Bytes a filter wrote are deflated at zlib's fastest level when the part asks
 // for normal compression: on large page markup that takes about a quarter of
-// the default level's time, for up to a quarter more bytes. Parts copied from
-// the source keep their entries as they are.
+// the default level's time, for up to a quarter more bytes. The markup the
+// writer makes itself (relationships, documents, content types) goes the same
+// way, so that the deflating threads keep one zlib stream each. Parts copied
+// from the source keep their entries as they are.
 EXpsCompressionOptions WrittenPartCompression(EXpsCompressionOptions asked) {
     return asked == Compression_Normal ? Compression_Fast : asked;
 }
@@ -196,7 +198,7 @@ PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
 
 void PackageWriter::WriteMarkup(Place place, const std::string& xml, std::string_view contentType) {
     NameEntry& entry = names_.Items()[place];
-    zip_.Add(ZipItemFromPartName(entry.name), BytesOf(xml), Compression_Normal);
+    zip_.Add(ZipItemFromPartName(entry.name), BytesOf(xml), WrittenPartCompression(Compression_Normal));
     entry.type = TypeIndexOf(contentType);
     written_.push_back(place);
 }
@@ -406,7 +408,7 @@ void PackageWriter::Finish() {
     const std::string typesName = "/[Content_Types].xml";
     if (Reserve(typesName) == kNoPlace) Fail(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS), "a part is named " + typesName);
     const std::string types = ContentTypesXml();
-    zip_.Add(ZipItemFromPartName(typesName), BytesOf(types), Compression_Normal);
+    zip_.Add(ZipItemFromPartName(typesName), BytesOf(types), WrittenPartCompression(Compression_Normal));
     zip_.Commit();
 }
 
