@@ -9,8 +9,8 @@ namespace xps::host {
 
 namespace {
 
-// zlib counts in uInt: larger inputs go in pieces.
-constexpr std::size_t kPiece = std::size_t{1} << 30;
+// zlib counts in uInt: larger inputs go in spans of this size.
+constexpr std::size_t kZlibSpan = std::size_t{1} << 30;
 // zlib's default, as zip writers use.
 constexpr int kMemLevel = 8;
 
@@ -24,7 +24,7 @@ public:
             if (slot.ready) deflateEnd(&slot.stream);
     }
 
-    // A stream at `level`, reset for a new entry; nullptr when zlib refuses.
+    // A stream at `level`, reset for a new piece; nullptr when zlib refuses.
     z_stream* At(int level) {
         Slot& slot = slots_[static_cast<std::size_t>(level < 0 ? 10 : std::min(level, 9))];
         if (slot.ready) return deflateReset(&slot.stream) == Z_OK ? &slot.stream : nullptr;
@@ -51,9 +51,9 @@ thread_local ThreadStreams t_streams;
 std::uint32_t Crc32Of(const std::uint8_t* data, std::size_t size) {
     uLong crc = crc32(0L, Z_NULL, 0);
     for (std::size_t done = 0; done < size;) {
-        const std::size_t piece = std::min(size - done, kPiece);
-        crc = crc32(crc, data + done, static_cast<uInt>(piece));
-        done += piece;
+        const std::size_t span = std::min(size - done, kZlibSpan);
+        crc = crc32(crc, data + done, static_cast<uInt>(span));
+        done += span;
     }
     return static_cast<std::uint32_t>(crc);
 }
@@ -77,12 +77,12 @@ bool RawDeflate(const DeflatePiece& piece, std::uint8_t* out, std::size_t room, 
     std::size_t taken = 0;
     for (;;) {
         if (stream->avail_in == 0 && taken < piece.size) {
-            const std::size_t part = std::min(piece.size - taken, kPiece);
+            const std::size_t span = std::min(piece.size - taken, kZlibSpan);
             stream->next_in = const_cast<Bytef*>(piece.data + taken);
-            stream->avail_in = static_cast<uInt>(part);
-            taken += part;
+            stream->avail_in = static_cast<uInt>(span);
+            taken += span;
         }
-        const std::size_t space = std::min(room - made, kPiece);
+        const std::size_t space = std::min(room - made, kZlibSpan);
         if (space == 0) return false;
         stream->next_out = out + made;
         stream->avail_out = static_cast<uInt>(space);
