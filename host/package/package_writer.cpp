@@ -25,10 +25,16 @@ constexpr ULONG kReadChunk = 64 * 1024;
 
 // Bytes a filter wrote are deflated at zlib's fastest level when the part asks
 // for normal compression: on large page markup that takes about a quarter of
-// the default level's time, for up to a quarter more bytes. Parts copied from
-// the source keep their entries as they are.
+// the default level's time, for up to a quarter more bytes. The markup the
+// writer makes itself (relationships, documents, content types) goes the same
+// way, so that the deflating threads keep one zlib stream each. Parts copied
+// from the source keep their entries as they are.
 EXpsCompressionOptions WrittenPartCompression(EXpsCompressionOptions asked) {
     return asked == Compression_Normal ? Compression_Fast : asked;
+}
+
+SharedBytes BytesOf(const std::string& text) {
+    return std::make_shared<const Bytes>(text.begin(), text.end());
 }
 
 std::string HexResult(HRESULT hr) {
@@ -158,7 +164,7 @@ PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
         // A part no filter changed is copied as the source stores it.
         if (content->StoredCompression() == compression && content->StoredObfuscated() == obfuscate &&
             content->ReadStored(stored)) {
-            zip_.AddStored(item, stored, compression);
+            zip_.AddStored(item, std::move(stored), compression);
         } else {
             const EXpsCompressionOptions level = dynamic_cast<const MemoryContent*>(content.get())
                                                      ? WrittenPartCompression(compression)
@@ -167,16 +173,16 @@ PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
             if (obfuscate) {
                 Bytes copy(*bytes);
                 ApplyObfuscation(copy, *obfuscationKey);
-                zip_.Add(item, copy.data(), copy.size(), level);
+                zip_.Add(item, std::make_shared<const Bytes>(std::move(copy)), level);
             } else {
-                zip_.Add(item, bytes->data(), bytes->size(), level);
+                zip_.Add(item, std::move(bytes), level);
             }
         }
         content->Written();
     } else {
         Bytes bytes = ReadWhole(base.Get(), name);
         if (obfuscate) ApplyObfuscation(bytes, *obfuscationKey);
-        zip_.Add(item, bytes.data(), bytes.size(), WrittenPartCompression(compression));
+        zip_.Add(item, std::make_shared<const Bytes>(std::move(bytes)), WrittenPartCompression(compression));
     }
     if (const std::string problem = ContentTypeProblem(contentType); !problem.empty())
         Fail(E_INVALIDARG, "part " + name + " cannot be written: its content type " + problem);
@@ -192,8 +198,7 @@ PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
 
 void PackageWriter::WriteMarkup(Place place, const std::string& xml, std::string_view contentType) {
     NameEntry& entry = names_.Items()[place];
-    zip_.Add(ZipItemFromPartName(entry.name), reinterpret_cast<const std::uint8_t*>(xml.data()), xml.size(),
-             Compression_Normal);
+    zip_.Add(ZipItemFromPartName(entry.name), BytesOf(xml), WrittenPartCompression(Compression_Normal));
     entry.type = TypeIndexOf(contentType);
     written_.push_back(place);
 }
@@ -403,8 +408,7 @@ void PackageWriter::Finish() {
     const std::string typesName = "/[Content_Types].xml";
     if (Reserve(typesName) == kNoPlace) Fail(HRESULT_FROM_WIN32(ERROR_ALREADY_EXISTS), "a part is named " + typesName);
     const std::string types = ContentTypesXml();
-    zip_.Add(ZipItemFromPartName(typesName), reinterpret_cast<const std::uint8_t*>(types.data()), types.size(),
-             Compression_Normal);
+    zip_.Add(ZipItemFromPartName(typesName), BytesOf(types), WrittenPartCompression(Compression_Normal));
     zip_.Commit();
 }
 

@@ -5,11 +5,14 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "host/model/host_error.h"
+#include "host/package/raw_deflate.h"
 
 namespace xps::host {
 
@@ -17,6 +20,17 @@ namespace {
 
 // 1980-01-01 00:00 for every entry: the output depends only on the job.
 constexpr uLong kDosDate = (1u << 21) | (1u << 16);
+
+// Deflating ahead of the archive: a few threads, and at most this many
+// entries (or bytes of their input) held between Add and the archive.
+constexpr unsigned kDeflateThreads = 3;
+constexpr std::size_t kWindowEntries = 12;
+constexpr std::size_t kWindowBytes = std::size_t{16} << 20;
+// A larger entry is deflated in pieces of this size, at once; each piece
+// after the first takes the last bytes before it (deflate's window) as its
+// dictionary.
+constexpr std::size_t kDeflatePiece = std::size_t{1} << 20;
+constexpr std::size_t kDictionaryBytes = std::size_t{32} << 10;
 
 // minizip's file functions on the output's FILE, keeping the errno of the
 // first failed call so that the line can say what the disk said.
@@ -141,45 +155,147 @@ ZipWriter::~ZipWriter() {
     if (!done_) Abort();
 }
 
-void ZipWriter::Add(const std::string& item, const std::uint8_t* data, std::size_t size,
-                    EXpsCompressionOptions compression) {
-    const int method = compression == Compression_NotCompressed ? 0 : Z_DEFLATED;
-    const int zip64 = size >= 0xFFFFFFFFu ? 1 : 0;
-    if (OpenEntry(zip_, item, method, LevelOf(compression), 0, zip64) != ZIP_OK)
-        FailWrite("cannot add " + item + " to " + output_.Target());
-    std::size_t done = 0;
-    while (done < size) {
-        const std::size_t chunk = std::min<std::size_t>(size - done, 1u << 24);
-        if (zipWriteInFileInZip(zip_, data + done, static_cast<unsigned>(chunk)) != ZIP_OK) {
-            zipCloseFileInZip(zip_);
-            FailWrite("cannot write " + item + " to " + output_.Target());
+void ZipWriter::Add(const std::string& item, SharedBytes bytes, EXpsCompressionOptions compression) {
+    auto entry = std::make_shared<Entry>();
+    entry->item = item;
+    entry->method = compression == Compression_NotCompressed ? 0 : Z_DEFLATED;
+    entry->level = LevelOf(compression);
+    entry->size = bytes->size();
+    // Stored bytes need only their CRC: one piece.
+    const std::size_t pieceSize = entry->method == 0 ? std::max<std::size_t>(bytes->size(), 1) : kDeflatePiece;
+    for (std::size_t start = 0; start == 0 || start < bytes->size(); start += pieceSize) {
+        Piece& piece = entry->pieces.emplace_back();
+        piece.start = start;
+        piece.size = std::min(pieceSize, bytes->size() - start);
+        if (entry->method != 0) {
+            piece.room = RawDeflateBound(piece.size);
+            piece.deflated.reset(new std::uint8_t[piece.room]);  // left unset: pages not written stay unused
         }
-        done += chunk;
     }
-    if (zipCloseFileInZip(zip_) != ZIP_OK)
-        FailWrite("cannot finish " + item + " in " + output_.Target());
+    entry->piecesLeft = entry->pieces.size();
+    entry->source = std::move(bytes);
+    Queue(std::move(entry));
 }
 
-void ZipWriter::AddStored(const std::string& item, const StoredEntry& entry,
-                          EXpsCompressionOptions compression) {
-    const int zip64 = entry.size >= 0xFFFFFFFFu || entry.compressed.size() >= 0xFFFFFFFFu ? 1 : 0;
-    if (OpenEntry(zip_, item, entry.method, LevelOf(compression), 1, zip64) != ZIP_OK)
-        FailWrite("cannot add " + item + " to " + output_.Target());
-    std::size_t done = 0;
-    while (done < entry.compressed.size()) {
-        const std::size_t chunk = std::min<std::size_t>(entry.compressed.size() - done, 1u << 24);
-        if (zipWriteInFileInZip(zip_, entry.compressed.data() + done, static_cast<unsigned>(chunk)) != ZIP_OK) {
-            zipCloseFileInZipRaw64(zip_, entry.size, entry.crc);
-            FailWrite("cannot write " + item + " to " + output_.Target());
-        }
-        done += chunk;
+void ZipWriter::AddStored(const std::string& item, StoredEntry entry, EXpsCompressionOptions compression) {
+    auto stored = std::make_shared<Entry>();
+    stored->item = item;
+    stored->method = entry.method;
+    stored->level = LevelOf(compression);
+    stored->size = entry.size;
+    stored->crc = entry.crc;
+    stored->source = std::make_shared<const Bytes>(std::move(entry.compressed));
+    stored->ready = true;
+    Queue(std::move(stored));
+}
+
+void ZipWriter::Queue(std::shared_ptr<Entry> entry) {
+    if (done_) Fail(E_UNEXPECTED, "the package was already finished");
+    const bool deflate = !entry->ready;
+    if (deflate && !deflaters_) {
+        const unsigned cores = std::thread::hardware_concurrency();
+        deflaters_ = std::make_unique<WorkerPool>(std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kDeflateThreads));
     }
+    {
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [&] {
+            return failure_ || (pending_.size() < kWindowEntries && pendingBytes_ < kWindowBytes);
+        });
+        if (failure_) std::rethrow_exception(failure_);
+        entry->held = entry->source->size();
+        pendingBytes_ += entry->held;
+        pending_.push_back(entry);
+    }
+    if (!deflate) return WriteReady();
+    for (std::size_t piece = 0; piece < entry->pieces.size(); ++piece)
+        deflaters_->Post([this, entry, piece] {
+            Deflate(*entry, piece);
+            WriteReady();
+        });
+}
+
+void ZipWriter::Deflate(Entry& entry, std::size_t index) noexcept {
+    Piece& piece = entry.pieces[index];
+    const std::uint8_t* bytes = entry.source->data();
+    const std::uint32_t crc = Crc32Of(bytes + piece.start, piece.size);
+    bool ok = true;
+    std::size_t made = 0;
+    if (entry.method != 0) {
+        DeflatePiece input{bytes + piece.start, piece.size, nullptr, 0, entry.level, index + 1 == entry.pieces.size()};
+        input.dictionarySize = std::min(piece.start, kDictionaryBytes);
+        input.dictionary = bytes + piece.start - input.dictionarySize;
+        ok = RawDeflate(input, piece.deflated.get(), piece.room, made);
+    }
+    std::lock_guard lock(mutex_);
+    piece.crc = crc;
+    piece.deflatedSize = made;
+    if (!ok) entry.failed = true;
+    if (--entry.piecesLeft > 0) return;
+    entry.crc = entry.pieces[0].crc;
+    for (std::size_t i = 1; i < entry.pieces.size(); ++i)
+        entry.crc = CombineCrc32(entry.crc, entry.pieces[i].crc, entry.pieces[i].size);
+    if (entry.method != 0) entry.source.reset();
+    entry.ready = true;
+}
+
+void ZipWriter::WriteReady() noexcept {
+    std::unique_lock lock(mutex_);
+    if (writing_) return;  // the thread that writes sees this entry too
+    writing_ = true;
+    while (!failure_ && !pending_.empty() && pending_.front()->ready) {
+        const std::shared_ptr<Entry> entry = std::move(pending_.front());
+        pending_.pop_front();
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            WriteEntry(*entry);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        pendingBytes_ -= entry->held;
+        if (failure) failure_ = failure;
+    }
+    writing_ = false;
+    lock.unlock();
+    written_.notify_all();
+}
+
+void ZipWriter::WriteEntry(const Entry& entry) {
+    const std::string& item = entry.item;
+    if (entry.failed) Fail(E_OUTOFMEMORY, "cannot compress " + item + " for " + output_.Target());
+    const bool deflated = entry.method != 0 && !entry.pieces.empty();
+    std::size_t stored = deflated ? 0 : entry.source->size();
+    if (deflated)
+        for (const Piece& piece : entry.pieces) stored += piece.deflatedSize;
+    const int zip64 = entry.size >= 0xFFFFFFFFu || stored >= 0xFFFFFFFFu ? 1 : 0;
+    if (OpenEntry(zip_, item, entry.method, entry.level, 1, zip64) != ZIP_OK)
+        FailWrite("cannot add " + item + " to " + output_.Target());
+    auto put = [&](const std::uint8_t* data, std::size_t size) {
+        for (std::size_t done = 0; done < size;) {
+            const std::size_t chunk = std::min<std::size_t>(size - done, 1u << 24);
+            if (zipWriteInFileInZip(zip_, data + done, static_cast<unsigned>(chunk)) != ZIP_OK) {
+                zipCloseFileInZipRaw64(zip_, entry.size, entry.crc);
+                FailWrite("cannot write " + item + " to " + output_.Target());
+            }
+            done += chunk;
+        }
+    };
+    if (!deflated) put(entry.source->data(), entry.source->size());
+    else
+        for (const Piece& piece : entry.pieces) put(piece.deflated.get(), piece.deflatedSize);
     if (zipCloseFileInZipRaw64(zip_, entry.size, entry.crc) != ZIP_OK)
         FailWrite("cannot finish " + item + " in " + output_.Target());
 }
 
 void ZipWriter::CloseArchive() {
     if (!zip_) return;
+    {
+        std::unique_lock lock(mutex_);
+        written_.wait(lock, [&] { return failure_ || (pending_.empty() && !writing_); });
+        if (failure_) std::rethrow_exception(failure_);
+    }
+    deflaters_.reset();
     const int rc = zipClose(zip_, nullptr);
     zip_ = nullptr;
     if (rc != ZIP_OK) FailWrite("cannot finish " + output_.Target());
@@ -200,6 +316,12 @@ void ZipWriter::Commit() {
 void ZipWriter::Abort() noexcept {
     if (done_) return;
     done_ = true;
+    {
+        std::lock_guard lock(mutex_);
+        pending_.clear();
+        pendingBytes_ = 0;
+    }
+    deflaters_.reset();
     if (zip_) {
         zipClose(zip_, nullptr);
         zip_ = nullptr;

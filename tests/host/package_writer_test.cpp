@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "host/package/xps_package.h"
 #include "model_copy.h"
 #include "support/ghostscript_package.h"
 #include "support/package_request.h"
 #include "support/package_summary.h"
+#include "support/process.h"
 #include "support/render_check.h"
 #include "support/skip_helpers.h"
 #include "support/temp_dir.h"
@@ -382,6 +385,68 @@ TEST(Writer, ALoosePartIsWrittenAsAPlainPart) {
     EXPECT_EQ(ReadZipEntry(dir.File("out.xps"), "Extra/notes.bin"), "loose");
     const std::string types = ReadZipEntry(dir.File("out.xps"), "[Content_Types].xml");
     EXPECT_NE(types.find("Extension=\"bin\" ContentType=\"application/octet-stream\""), std::string::npos) << types;
+}
+
+// Made-up text that deflates, but not to nothing: `size` bytes of words.
+std::string WordText(std::size_t size, unsigned seed) {
+    static const char* const kWords[] = {"glyph ", "path ", "canvas ", "brush ", "<Fill/> ", "0.75,", "12 "};
+    std::string text;
+    while (text.size() < size) {
+        seed = seed * 1103515245u + 12345u;
+        text += kWords[(seed >> 16) % std::size(kWords)];
+    }
+    text.resize(size);
+    return text;
+}
+
+// Parts a filter wrote are compressed ahead of the archive on other threads:
+// whatever the timing, the entries keep the order of the sends and their
+// bytes, the archive checks, and the same job gives the same package.
+TEST(Writer, WrittenPartsKeepTheirOrderAndBytesAndEveryRunIsTheSame) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageRequest::WithPages(1, 1), dir.File("in.xps"));
+    constexpr EXpsCompressionOptions kOptions[] = {Compression_Normal, Compression_Fast, Compression_Small,
+                                                   Compression_NotCompressed};
+    // Small parts among large ones (deflated in pieces), more than may be held
+    // before the archive.
+    std::vector<std::string> contents;
+    for (unsigned i = 0; i < 48; ++i) contents.push_back(WordText(i % 5 == 0 ? (2u << 20) + 7 * i : 100u * i, i));
+    std::string noise(3u << 19, '\0');  // deflates to more than its size
+    for (std::size_t i = 0, seed = 7; i < noise.size(); ++i, seed = seed * 6364136223846793005u + 1442695040888963407u)
+        noise[i] = static_cast<char>(seed >> 56);
+    contents.push_back(std::move(noise));
+    auto nameOf = [](std::size_t i) { return "Extra/" + std::to_string(i) + ".bin"; };
+    const PartHook sendParts = [&](IUnknown* part, IXpsDocumentConsumer* consumer) {
+        if (!QueryAs<IFixedDocumentSequence>(part)) return S_OK;
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            const std::string name = "/" + nameOf(i);
+            const std::u16string uri(name.begin(), name.end());
+            CComPtr<IUnknown> extra = NewPartWithContent(uri.c_str(), IID_IPartBase, contents[i]);
+            if (!extra) return E_FAIL;
+            QueryAs<IPartBase>(extra)->SetPartCompression(kOptions[i % std::size(kOptions)]);
+            if (const HRESULT hr = consumer->SendXpsUnknown(extra); FAILED(hr)) return hr;
+        }
+        return S_OK;
+    };
+    for (const char* out : {"a.xps", "b.xps"}) {
+        const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File(out), sendParts);
+        ASSERT_EQ(copy.hr, S_OK) << copy.error;
+    }
+    EXPECT_TRUE(ReadFileText(dir.File("a.xps")) == ReadFileText(dir.File("b.xps")));
+
+    const auto entries = ListZipEntries(dir.File("a.xps"));
+    std::size_t next = 0;
+    for (const ZipEntrySummary& e : entries)
+        if (next < contents.size() && e.name == nameOf(next)) {
+            EXPECT_EQ(e.method, kOptions[next % std::size(kOptions)] == Compression_NotCompressed ? 0 : 8) << e.name;
+            EXPECT_TRUE(ReadZipEntry(dir.File("a.xps"), e.name) == contents[next]) << e.name;
+            ++next;
+        }
+    EXPECT_EQ(next, contents.size()) << "entries out of order after " << (next ? nameOf(next - 1) : "none");
+    if (const auto unzip = FindOnPath("unzip")) {
+        const ProgramRun test = RunProgram({*unzip, "-tq", dir.File("a.xps")});
+        EXPECT_EQ(test.exitCode, 0) << test.output;
+    }
 }
 
 // --- the output file ----------------------------------------------------------
