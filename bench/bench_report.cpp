@@ -98,11 +98,16 @@ public:
     static std::vector<std::string> Unzip(const BenchJob& job) { return {"/usr/bin/unzip", "-p", job.path}; }
 
     // The default chain, no feature on, against inflating every entry once.
-    Measure PassThrough(const std::string& name, const BenchJob& job, int runs) {
+    // The time goal is a real producer's job's; the generated jobs show what
+    // the chain costs per page and how memory grows with the page count.
+    enum class TimeGoal { RealJob, None };
+    Measure PassThrough(const std::string& name, const BenchJob& job, int runs, TimeGoal goal) {
         const auto [run, floor] = Paired(DefaultChain(job), Unzip(job), runs);
         const double ratio = run.seconds / floor.seconds;
+        const bool judged = goal == TimeGoal::RealJob;
         Add({name + ": default chain, no feature on", Describe(job, run),
-             "unzip -p: " + Fixed(floor.seconds * 1000, 1) + " ms", Fixed(ratio, 2) + "x", "<= 1.5x", ratio <= 1.5});
+             "unzip -p: " + Fixed(floor.seconds * 1000, 1) + " ms", Fixed(ratio, 2) + "x", judged ? "<= 1.5x" : "-",
+             judged && ratio <= 1.5});
         return run;
     }
 
@@ -151,7 +156,7 @@ void Run(Report& report) {
     } else {
         report.PassThrough("Ghostscript xpswrite, " + std::to_string(gs.pages) + " pages, " +
                                Fixed(gs.markupMegabytes, 1) + " MB markup, stored",
-                           gs, runs);
+                           gs, runs, Report::TimeGoal::RealJob);
         // Ghostscript's blank pages are the malformed "</Canvas></FixedPage>":
         // the floor parses only pages that are well-formed.
         std::vector<xps::host::Bytes> markup;
@@ -171,7 +176,7 @@ void Run(Report& report) {
         const BenchJob deflated = xps::bench::DeflatedCopy(gs, report.File("ghostscript-deflated.xps"));
         report.PassThrough("the same, deflated (" + Fixed(static_cast<double>(fs::file_size(deflated.path)) / 1e6, 1) +
                                " MB)",
-                           deflated, runs);
+                           deflated, runs, Report::TimeGoal::RealJob);
     }
 
     Measure small;
@@ -179,7 +184,7 @@ void Run(Report& report) {
     for (int pages : {10, 100, 1000}) {
         Progress(std::to_string(pages) + "-page job");
         const BenchJob job = xps::bench::GeneratedJob(report.File("gen-" + std::to_string(pages) + ".xps"), pages);
-        const Measure m = report.PassThrough("generated, " + std::to_string(pages) + " pages", job, runs);
+        const Measure m = report.PassThrough("generated, " + std::to_string(pages) + " pages", job, runs, Report::TimeGoal::None);
         if (pages == 10) small = m;
         if (pages == 1000) thousand = m;
     }
@@ -195,7 +200,8 @@ void Run(Report& report) {
     // entries than the reader takes.
     const BenchJob bigJob = xps::bench::GeneratedJob(report.File("gen-big.xps"), big, false);
     const Measure bigRun =
-        report.PassThrough("generated, " + std::to_string(big) + " pages without relationship parts", bigJob, 1);
+        report.PassThrough("generated, " + std::to_string(big) + " pages without relationship parts", bigJob, 1,
+                           Report::TimeGoal::None);
     report.Add({"peak memory, " + std::to_string(big) + " generated pages", Fixed(bigRun.peakMegabytes, 1) + " MB", "-",
                 "-", "<= 100 MB", bigRun.peakMegabytes <= 100});
     if (!report.Keeping()) fs::remove(bigJob.path);
