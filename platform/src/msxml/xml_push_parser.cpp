@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
-#include <vector>
 
 #include <libxml/SAX2.h>
 #include <libxml/xmlerror.h>
@@ -187,17 +187,22 @@ bool PushParse::Feed(const char* data, std::size_t size, bool last) {
 }
 
 HRESULT PushParse::Run(const Reader& read) {
-    std::vector<char> chunk;
+    // Left uninitialised: every byte handed to the parser was read into it first.
+    std::unique_ptr<char[]> chunk;
+    std::size_t capacity = 0;
     std::size_t want = kParseChunkBytes;
     std::size_t total = 0;
     bool end = false;
     while (!end) {
-        chunk.resize(want);
+        if (want > capacity) {
+            chunk.reset(new char[want]);
+            capacity = want;
+        }
         std::size_t filled = 0;
         while (filled < want) {
             const ULONG ask = static_cast<ULONG>(std::min<std::size_t>(want - filled, 1u << 30));
             ULONG got = 0;
-            const HRESULT hr = read(chunk.data() + filled, ask, &got);
+            const HRESULT hr = read(chunk.get() + filled, ask, &got);
             if (FAILED(hr)) {
                 Fail(hr, "The input could not be read.");
                 return failure_.code;
@@ -217,7 +222,7 @@ HRESULT PushParse::Run(const Reader& read) {
             Fail(E_FAIL, "The document is larger than " + std::to_string(options_.maxTotalBytes >> 20) + " MB.");
             return failure_.code;
         }
-        if (!Feed(chunk.data(), filled, end)) return failure_.code;
+        if (!Feed(chunk.get(), filled, end)) return failure_.code;
         // libxml2 rescans an unfinished tag on every chunk; growing the chunk
         // with it keeps a huge attribute linear, and no more is read than
         // can take the unfinished markup past its limit.
