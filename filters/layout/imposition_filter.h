@@ -105,6 +105,16 @@ private:
     LayoutSettings document_;
     LayoutJobState state_;
     LONG printQuality_ = 0;
+    // The last page-level read. Pages without a ticket of their own share
+    // their document's merged ticket: reading it again would give the same
+    // settings. The reference keeps the ticket's address from being reused.
+    struct PageRead {
+        CComPtr<IXMLDOMDocument2> ticket;
+        LayoutJobState flagsBefore;
+        LayoutJobState flagsAfter;
+        LayoutSettings settings;
+    };
+    PageRead lastPageRead_;
 
     ResourceCopier resourceCopier_;
     std::unique_ptr<PageComposer> placedPage_;  // a placed page or a poster

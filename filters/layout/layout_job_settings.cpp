@@ -1,5 +1,6 @@
 #include "filters/layout/layout_job_settings.h"
 
+#include <tuple>
 #include <vector>
 
 #include "filters/layout/layout_option_tables.h"
@@ -22,14 +23,6 @@ void CopyJobLevelFields(const LayoutSettings& from, LayoutSettings& to) {
     to.adhesiveBind = from.adhesiveBind;
     to.bookletPrintBy = from.bookletPrintBy;
     to.imageShiftPrintBy = from.imageShiftPrintBy;
-}
-
-void CopyJobFlags(const LayoutJobState& from, LayoutJobState& to) {
-    to.sequenceSeen = from.sequenceSeen;
-    to.deviceCombines = from.deviceCombines;
-    to.quarterOutput = from.quarterOutput;
-    to.combination = from.combination;
-    to.pairwiseCombination = from.pairwiseCombination;
 }
 
 // A failure that only says the ticket lacks a feature or gives it an option
@@ -208,7 +201,18 @@ HRESULT ReadLevel(PrintTicketReader& reader, LayoutSettings& settings, LayoutJob
     return S_OK;
 }
 
+// The job flags of a state, without its page sets.
+template <class State>
+auto JobFlagsOf(State& state) {
+    return std::tie(state.sequenceSeen, state.deviceCombines, state.quarterOutput, state.combination,
+                    state.pairwiseCombination);
+}
+
 }  // namespace
+
+void CopyJobFlags(const LayoutJobState& from, LayoutJobState& to) { JobFlagsOf(to) = JobFlagsOf(from); }
+
+bool SameJobFlags(const LayoutJobState& a, const LayoutJobState& b) { return JobFlagsOf(a) == JobFlagsOf(b); }
 
 HRESULT ReadLayoutJobSettings(PrintTicketReader& reader, const LayoutSettings& job, LayoutJobState& state,
                               LayoutSettings& current) {

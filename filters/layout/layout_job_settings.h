@@ -26,6 +26,10 @@ struct LayoutJobState {
     PageSet duplexPages;
 };
 
+// The flags of a job state, without its page sets.
+void CopyJobFlags(const LayoutJobState& from, LayoutJobState& to);
+bool SameJobFlags(const LayoutJobState& a, const LayoutJobState& b);
+
 // Reads the settings of a level's merged ticket into `current`. Every read
 // starts from the defaults; once state.sequenceSeen is set, the job-level
 // fields are taken from `job` (the record read with the sequence) instead of

@@ -52,8 +52,27 @@ HRESULT ImpositionFilter::ReadSettings(LONG level, bool& laidOut) {
     if (!hasFeatures) return S_OK;
     IXMLDOMDocument2* merged = nullptr;
     RETURN_IF_FAILED(TicketManager().GetMergedPrintTicket(level, &merged));
+    if (level != kPageTicketLevel) {
+        // The job's record and the flags may change here: no page read stands.
+        lastPageRead_.ticket.Release();
+    } else if (lastPageRead_.ticket && lastPageRead_.ticket.Get() == merged &&
+               SameJobFlags(lastPageRead_.flagsBefore, state_)) {
+        current_ = lastPageRead_.settings;
+        CopyJobFlags(lastPageRead_.flagsAfter, state_);
+        laidOut = true;
+        return S_OK;
+    }
+    LayoutJobState before;
+    CopyJobFlags(state_, before);
     PrintTicketReader reader(merged);
+    lastPageRead_.ticket.Release();
     RETURN_IF_FAILED(ReadLayoutJobSettings(reader, job_, state_, current_));
+    if (level == kPageTicketLevel && state_.sequenceSeen) {
+        lastPageRead_.settings = current_;
+        CopyJobFlags(before, lastPageRead_.flagsBefore);
+        CopyJobFlags(state_, lastPageRead_.flagsAfter);
+        lastPageRead_.ticket = merged;
+    }
     laidOut = true;
     return S_OK;
 }

@@ -200,6 +200,14 @@ INSTANTIATE_TEST_SUITE_P(
         OrderCase{"ASheetEndsWithItsDocument", Nup("2in1").Xml(), {{1}, {2, 3}}, {}, "x s d1 [1] d2 [2 3]"},
         OrderCase{"APagePassedOnDoesNotOvertakeTheSheet", Nup("2in1").Xml(), {{1, 2, 3}},
                   {{2, UnknownTray().Xml()}}, "x s d1 [1] p2 [3]"},
+        // Pages without a ticket of their own take their document's
+        // settings again after one that had its own, in every document.
+        OrderCase{"PagesAfterAPageOfItsOwnGoBackToTheDocument", Nup("2in1").Xml(), {{1, 2, 3, 4, 5}},
+                  {{3, PaperTicket().Option("PageZRdmNin1", "OFF").Xml()}}, "x s d1 [1 2] p3 [4 5]"},
+        OrderCase{"EachDocumentKeepsItsOwnSettings", Nup("2in1").Xml(), {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}, {},
+                  "x s d1 [1 2] [3] d2 [4 5 6] d3 [7 8] [9]",
+                  {{2, LayoutTicketBuilder().Option("PageZRdmNin1", "ON")
+                           .Nested("PageZRdmNin1", "PageZRdmNin1Type", "4in1").Xml()}}},
         OrderCase{"PaperFeaturesFirstOnAPage",
                   LayoutTicketBuilder().Option("JobZRdmCombination", "ON")
                       .Option("JobZRdmCombinationType", "2In1").Xml(),
