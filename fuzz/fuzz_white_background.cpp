@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (tracker.rectangles.size() != before + static_cast<std::size_t>(answer))
             PropertyFailed("the tracker kept a rectangle it did not accept");
         if (answer == 1) {
-            const auto& r = tracker.rectangles.front();
+            const auto& r = tracker.rectangles.back();
             if (!(r.width >= 0 && r.height >= 0) || !std::isfinite(r.x) || !std::isfinite(r.y))
                 PropertyFailed("an accepted rectangle has no proper extent");
         }

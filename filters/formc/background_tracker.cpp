@@ -110,8 +110,8 @@ HRESULT TrackRectangle(BackgroundTracker& tracker, const BackgroundRect& r, LONG
     if (tracker.rectangles.empty()) {
         tracker.nextColumnX = r.x + r.width;
     } else {
-        const BackgroundRect& newest = tracker.rectangles.front();
-        const BackgroundRect& oldest = tracker.rectangles.back();
+        const BackgroundRect& newest = tracker.rectangles.back();
+        const BackgroundRect& oldest = tracker.rectangles.front();
         LONG pass = 0;
         if (newest.y + newest.height == r.y && newest.x == r.x && newest.x + newest.width == r.x + r.width) {
             if (!tracker.previousColumnBottoms.empty()) {
@@ -151,7 +151,7 @@ HRESULT TestBackgroundRectangle(BackgroundTracker& tracker, std::u16string_view 
     if (SUCCEEDED(hr) && parsed) hr = GetRectangle(points, &isRectangle, &rectangle);
     if (SUCCEEDED(hr) && isRectangle) hr = TrackRectangle(tracker, rectangle, &accepted);
     if (SUCCEEDED(hr) && white && accepted) {
-        tracker.rectangles.insert(tracker.rectangles.begin(), rectangle);
+        tracker.rectangles.push_back(rectangle);
         *answer = 1;
     }
     return hr;

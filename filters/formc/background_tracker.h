@@ -27,7 +27,7 @@ class BackgroundTracker {
 public:
     virtual ~BackgroundTracker() = default;
 
-    std::vector<BackgroundRect> rectangles;     // newest first
+    std::vector<BackgroundRect> rectangles;     // oldest first
     std::vector<double> previousColumnBottoms;  // bottoms of the column before the current one
     std::vector<double> currentColumnBottoms;   // bottoms accepted in the current column
     double nextColumnX = 0;                     // where the next column must start
