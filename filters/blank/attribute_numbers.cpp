@@ -91,6 +91,8 @@ double ReadWideDouble(std::u16string_view text) noexcept {
 }
 
 LONG ReadWideHex(std::u16string_view text) noexcept {
+    // The usual case, a colour channel of two plain digits.
+    if (const LONG pair = HexPairValue(text); pair >= 0) return pair;
     bool negative = false;
     size_t at = SkipSpaceAndSign(text, negative);
     if (at + 2 < text.size() && text[at] == u'0' && (text[at + 1] == u'x' || text[at + 1] == u'X') &&

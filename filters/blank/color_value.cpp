@@ -1,7 +1,5 @@
 #include "filters/blank/color_value.h"
 
-#include <algorithm>
-#include <iterator>
 #include <new>
 
 #include "filters/blank/attribute_numbers.h"
@@ -88,18 +86,6 @@ void CSrgbColor::Reset() { red_ = green_ = blue_ = 0; }
 
 HRESULT CSrgbColor::Parse(std::u16string_view text) {
     if (text.empty()) return E_INVALIDARG;
-    // The usual "#AARRGGBB", every channel two plain digits.
-    if (text.size() == 9) {
-        const LONG channels[] = {HexPairValue(text.substr(1, 2)), HexPairValue(text.substr(3, 2)),
-                                 HexPairValue(text.substr(5, 2)), HexPairValue(text.substr(7, 2))};
-        if (std::all_of(std::begin(channels), std::end(channels), [](LONG c) { return c >= 0; })) {
-            alpha_ = channels[0];
-            red_ = channels[1];
-            green_ = channels[2];
-            blue_ = channels[3];
-            return S_OK;
-        }
-    }
     if (text.size() == 7) {
         red_ = ReadWideHex(text.substr(1, 2));
         green_ = ReadWideHex(text.substr(3, 2));
