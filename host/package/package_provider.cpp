@@ -221,10 +221,10 @@ private:
         return !page.hasResourceRelationships && !index_->repeatedPages.count(PartKey(page.name));
     }
 
-    // The scan of the page at this place, started here or ahead of time; the
-    // pages after it are started too, up to kScanAhead.
+    // The scan of the page at this place, started here or ahead of time.
     Scanned Scan(std::size_t number) {
         if (number >= order_.size()) return {};
+        StartScansAhead(number);
         const IndexedPage& page = *order_[number];
         if (page.hasResourceRelationships) return {};
         if (!NeedsScan(number)) {  // a repeated page: scanned once, here
@@ -234,6 +234,18 @@ private:
             scanned.named = NamedParts(page.name, *scanned.bytes);
             return scanned;
         }
+        while (!ahead_.empty() && ahead_.front().first < number) ahead_.pop_front();
+        if (ahead_.empty() || ahead_.front().first != number) return {};
+        std::future<Scanned> result = std::move(ahead_.front().second);
+        ahead_.pop_front();
+        Scanned scanned = result.get();
+        if (FAILED(scanned.failure)) Fail(scanned.failure, std::move(scanned.message));
+        return scanned;
+    }
+
+    // Starts the scans of the pages from this place on, up to kScanAhead,
+    // whatever the page at this place needs itself.
+    void StartScansAhead(std::size_t number) {
         for (std::size_t next = std::max(number, scannedUpTo_); next < order_.size() && next < number + kScanAhead; ++next) {
             scannedUpTo_ = next + 1;
             if (!NeedsScan(next)) continue;
@@ -260,13 +272,6 @@ private:
             ahead_.emplace_back(next, task->get_future());
             workers_->Post([task] { (*task)(); });
         }
-        while (!ahead_.empty() && ahead_.front().first < number) ahead_.pop_front();
-        if (ahead_.empty() || ahead_.front().first != number) return {};
-        std::future<Scanned> result = std::move(ahead_.front().second);
-        ahead_.pop_front();
-        Scanned scanned = result.get();
-        if (FAILED(scanned.failure)) Fail(scanned.failure, std::move(scanned.message));
-        return scanned;
     }
 
     // The parts a page's markup (and the dictionaries it names) refers to.
