@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
@@ -29,7 +30,11 @@ ChildRun RunChild(const std::vector<std::string>& argv) {
     int report[2];
     if (pipe(report) != 0) throw std::runtime_error("pipe failed");
     const pid_t pid = fork();
-    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid < 0) {
+        close(report[0]);
+        close(report[1]);
+        throw std::runtime_error("fork failed");
+    }
     if (pid == 0) {
         dup2(report[1], 1);
         close(report[0]);
@@ -41,7 +46,8 @@ ChildRun RunChild(const std::vector<std::string>& argv) {
     std::string text;
     char buffer[256];
     for (ssize_t n; (n = read(report[0], buffer, sizeof buffer)) != 0;) {
-        if (n < 0) continue;  // interrupted
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
         text.append(buffer, static_cast<std::size_t>(n));
     }
     close(report[0]);
