@@ -131,8 +131,16 @@ HRESULT TicketNodeIndex::Insert(std::u16string path, IUnknown* identity, bool in
         selected.push_back(identity);
         return S_OK;
     }
-    // A later addition: it goes before the first element it precedes.
+    // A later addition: it goes before the first element it precedes. The
+    // list is in document order, so one that follows the last goes last
+    // (as a merge's copies mostly do) without walking the list.
     IXMLDOMNode* node = entries_.at(identity).node;
+    bool beforeLast = false;
+    RETURN_IF_FAILED(Precedes(node, entries_.at(selected.back()).node, beforeLast));
+    if (!beforeLast) {
+        selected.push_back(identity);
+        return S_OK;
+    }
     auto at = selected.begin();
     for (; at != selected.end(); ++at) {
         bool before = false;
