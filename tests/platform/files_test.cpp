@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "scratch_folder_environment.h"
 #include "support/temp_dir.h"
 #include "win/files.h"
 #include "win/winbase.h"
@@ -207,6 +208,21 @@ TEST(Files, UserEnvironmentComesFromTheAccount) {
     EXPECT_FALSE(ExpandEnvironmentStringsForUserW(nullptr, u"%USERPROFILE%", out, 512));
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
     EXPECT_FALSE(ExpandEnvironmentStringsForUserW(INVALID_HANDLE_VALUE, u"x", out, 512));
+    // A private runtime folder named by this process's environment is the
+    // service's, never the user's temporary folder.
+    const char* savedXdg = std::getenv("XDG_RUNTIME_DIR");
+    const std::string xdgBefore = savedXdg ? savedXdg : "";
+    {
+        xps::test::ScratchFolderEnvironment xdg{"XDG_RUNTIME_DIR"};
+        ASSERT_FALSE(xdg.Path().empty());
+        const std::string system = "/run/user/" + std::to_string(me->pw_uid);
+        struct stat info {};
+        const bool systemIsPrivate = lstat(system.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+                                     info.st_uid == me->pw_uid && (info.st_mode & 077) == 0;
+        ASSERT_TRUE(ExpandEnvironmentStringsForUserW(token, u"%TMP%|%temp%", out, 512));
+        EXPECT_EQ(std::u16string(out), systemIsPrivate ? Wide(system + "|" + system) : u"%TMP%|%temp%");
+    }
+    if (savedXdg) setenv("XDG_RUNTIME_DIR", xdgBefore.c_str(), 1);
     if (savedHome)
         setenv("HOME", home.c_str(), 1);
     else

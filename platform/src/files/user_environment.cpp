@@ -1,6 +1,5 @@
 // ExpandEnvironmentStringsForUserW from the token's user account.
 #include <pwd.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <map>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "core/utf_text.h"
+#include "security/user_runtime_folder.h"
 #include "security/user_token.h"
 #include "win/files.h"
 #include "win/winbase.h"
@@ -38,14 +38,6 @@ bool HomeFolder(uid_t uid, std::string& home) {
     }
 }
 
-// The user's own runtime folder, when it is one only the user may enter.
-bool RuntimeFolder(uid_t uid, std::string& folder) {
-    folder = "/run/user/" + std::to_string(uid);
-    struct stat info {};
-    return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == uid &&
-           (info.st_mode & 077) == 0;
-}
-
 std::map<std::u16string, std::u16string> UserVariables(const security::UserToken& user) {
     std::map<std::u16string, std::u16string> variables;
     variables[u"USERNAME"] = text::ToUtf16(user.userName);
@@ -54,8 +46,10 @@ std::map<std::u16string, std::u16string> UserVariables(const security::UserToken
         variables[u"USERPROFILE"] = text::ToUtf16(home);
         variables[u"HOME"] = text::ToUtf16(home);
     }
-    std::string runtime;
-    if (RuntimeFolder(user.uid, runtime)) {
+    // The account's folder only: this process's environment is the service's,
+    // not the user's.
+    if (const std::string runtime = security::UserRuntimeFolder(user.uid, security::RuntimeFolderSource::Account);
+        !runtime.empty()) {
         variables[u"TMP"] = text::ToUtf16(runtime);
         variables[u"TEMP"] = text::ToUtf16(runtime);
     }

@@ -3,7 +3,6 @@
 
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -14,6 +13,7 @@
 
 #include "core/file_name_encoding.h"
 #include "security/file_system_identity.h"
+#include "security/user_runtime_folder.h"
 #include "win/pipes.h"
 #include "win/winbase.h"
 
@@ -45,20 +45,6 @@ std::string ModeText(mode_t mode) {
     char text[8];
     std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
     return text;
-}
-
-// The user's own runtime folder: $XDG_RUNTIME_DIR for the user the process
-// runs as, else the system's /run/user/UID; only when it is a folder (not a
-// link) of that user that no one else may enter.
-std::string UserRuntimeFolder(uid_t uid) {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    const std::string folder =
-        uid == getuid() && xdg && xdg[0] == '/' ? std::string(xdg) : "/run/user/" + std::to_string(uid);
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != uid ||
-        (info.st_mode & 0077) != 0)
-        return {};
-    return folder;
 }
 
 std::string WithoutTrailingSlashes(std::string folder) {
@@ -118,7 +104,9 @@ std::string XpsPipeRuntimeFolder(unsigned int uid) {
     const uid_t user = static_cast<uid_t>(uid);
     if (const char* base = std::getenv("XPS_RUNTIME_DIR"); base && base[0] == '/')
         return xps::pipes::WithoutTrailingSlashes(base) + "/xps-pipes-" + std::to_string(uid);
-    if (const std::string own = xps::pipes::UserRuntimeFolder(user); !own.empty())
+    if (const std::string own =
+            xps::security::UserRuntimeFolder(user, xps::security::RuntimeFolderSource::ProcessEnvironment);
+        !own.empty())
         return xps::pipes::WithoutTrailingSlashes(own) + "/xps-pipes";
     return "/tmp/xps-pipes-" + std::to_string(uid);
 }
