@@ -3,14 +3,12 @@
 #include <libxml/parser.h>
 #include <libxml/parserInternals.h>
 
-#include <climits>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <sstream>
 
 #include "host/model/host_error.h"
-#include "host/model/package_rules.h"
+#include "host/package/xml_parse_setup.h"
 
 namespace xps::host {
 
@@ -66,7 +64,7 @@ struct Name {
 // attributes in place, so only the few that can name a part become strings.
 struct ReferenceScan {
     std::vector<std::string> references;
-    std::string firstError;
+    FirstXmlError firstError;
     bool sawDtd = false;
     Name glyphs{"Glyphs"};
     Name fontUri{"FontUri"};
@@ -106,19 +104,15 @@ struct ReferenceScan {
     static void OnError(void* data, xmlErrorPtr error) {
         auto* context = static_cast<xmlParserCtxtPtr>(data);
         auto& self = *static_cast<ReferenceScan*>(context->_private);
-        if (!error || error->level < XML_ERR_ERROR || !self.firstError.empty() || self.sawDtd) return;
-        std::string message = error->message ? error->message : "malformed XML";
-        while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-        self.firstError = "line " + std::to_string(error->line) + ": " + message;
+        if (!self.sawDtd) self.firstError.Keep(error);
     }
 };
 
 }  // namespace
 
 std::vector<std::string> MarkupReferences(const Bytes& markup, const std::string& partName) {
-    if (markup.size() > static_cast<std::size_t>(INT_MAX)) Fail(kBadPackage, partName + ": markup too large");
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
+    CheckMarkupSize(markup, partName);
+    InitialiseXmlParser();
 
     std::unique_ptr<xmlParserCtxt, void (*)(xmlParserCtxtPtr)> context(
         xmlCreateMemoryParserCtxt(reinterpret_cast<const char*>(markup.data()), static_cast<int>(markup.size())),
@@ -138,11 +132,8 @@ std::vector<std::string> MarkupReferences(const Bytes& markup, const std::string
     context->_private = &scan;
     context->userData = context.get();
     xmlParseDocument(context.get());
-    if (scan.sawDtd)
-        Fail(kBadPackage, partName + ": holds a DTD, which XPS markup may not" + rule::Tag(rule::kXmlDtd));
-    if (!context->wellFormed || !scan.firstError.empty())
-        Fail(kBadPackage, partName + ": malformed XML (" +
-                              (scan.firstError.empty() ? std::string("parse error") : scan.firstError) + ")");
+    if (scan.sawDtd) FailDtd(partName);
+    if (!context->wellFormed || !scan.firstError.text.empty()) FailMalformed(partName, scan.firstError);
     return std::move(scan.references);
 }
 

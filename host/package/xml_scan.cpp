@@ -3,33 +3,16 @@
 #include <libxml/parser.h>
 #include <libxml/xmlreader.h>
 
-#include <climits>
 #include <memory>
-#include <mutex>
 
 #include "host/model/host_error.h"
-#include "host/model/package_rules.h"
+#include "host/package/xml_parse_setup.h"
 
 namespace xps::host {
 
 namespace {
 
-void InitialiseLibxml() {
-    static std::once_flag once;
-    std::call_once(once, [] { xmlInitParser(); });
-}
-
-struct ReaderError {
-    std::string first;
-};
-
-void OnReaderError(void* arg, xmlErrorPtr error) {
-    auto* sink = static_cast<ReaderError*>(arg);
-    if (!error || error->level < XML_ERR_ERROR || !sink->first.empty()) return;
-    std::string message = error->message ? error->message : "malformed XML";
-    while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-    sink->first = "line " + std::to_string(error->line) + ": " + message;
-}
+void OnReaderError(void* arg, xmlErrorPtr error) { static_cast<FirstXmlError*>(arg)->Keep(error); }
 
 std::string Text(const xmlChar* text) { return text ? reinterpret_cast<const char*>(text) : ""; }
 
@@ -43,20 +26,19 @@ const std::string* XmlElement::Attribute(std::string_view localName) const {
 
 void ScanXml(const Bytes& xml, const std::string& partName,
              const std::function<void(const XmlElement&)>& onElement) {
-    InitialiseLibxml();
-    if (xml.size() > static_cast<std::size_t>(INT_MAX)) Fail(kBadPackage, partName + ": markup too large");
+    InitialiseXmlParser();
+    CheckMarkupSize(xml, partName);
     std::unique_ptr<xmlTextReader, void (*)(xmlTextReaderPtr)> reader(
         xmlReaderForMemory(reinterpret_cast<const char*>(xml.data()), static_cast<int>(xml.size()),
                            nullptr, nullptr, XML_PARSE_NONET),
         xmlFreeTextReader);
     if (!reader) Fail(E_OUTOFMEMORY, partName + ": cannot start the XML reader");
-    ReaderError error;
+    FirstXmlError error;
     xmlTextReaderSetStructuredErrorHandler(reader.get(), OnReaderError, &error);
     int rc = 0;
     while ((rc = xmlTextReaderRead(reader.get())) == 1) {
         const int type = xmlTextReaderNodeType(reader.get());
-        if (type == XML_READER_TYPE_DOCUMENT_TYPE)
-            Fail(kBadPackage, partName + ": holds a DTD, which XPS markup may not" + rule::Tag(rule::kXmlDtd));
+        if (type == XML_READER_TYPE_DOCUMENT_TYPE) FailDtd(partName);
         if (type != XML_READER_TYPE_ELEMENT) continue;
         XmlElement element;
         element.name = Text(xmlTextReaderConstLocalName(reader.get()));
@@ -77,9 +59,7 @@ void ScanXml(const Bytes& xml, const std::string& partName,
         }
         onElement(element);
     }
-    if (rc != 0 || !error.first.empty())
-        Fail(kBadPackage, partName + ": malformed XML (" +
-                              (error.first.empty() ? std::string("parse error") : error.first) + ")");
+    if (rc != 0 || !error.text.empty()) FailMalformed(partName, error);
 }
 
 }  // namespace xps::host
