@@ -28,11 +28,14 @@ std::string Quoted(std::string_view item) { return "\"" + std::string(item) + "\
 
 }  // namespace
 
-ZipArchive::ZipArchive(std::string path, void* handle, int file, std::uint64_t fileSize)
-    : path_(std::move(path)), handle_(handle), file_(file), fileSize_(fileSize) {}
+// Entries are held for the whole job, one for each: a field more is paid for
+// every entry of a package.
+static_assert(sizeof(ZipEntry) <= 48);
+
+ZipArchive::ZipArchive(std::string path, int file, std::uint64_t fileSize)
+    : path_(std::move(path)), file_(file), fileSize_(fileSize) {}
 
 ZipArchive::~ZipArchive() {
-    if (handle_) unzClose(handle_);
     if (file_ >= 0) close(file_);
 }
 
@@ -52,31 +55,28 @@ std::shared_ptr<ZipArchive> ZipArchive::Open(const std::string& path, const Pack
         close(file);
         Fail(HRESULT_FROM_WIN32(ERROR_INVALID_DATA), path + ": changed while it was opened");
     }
-    unzFile handle = unzOpen64(path.c_str());
-    if (!handle) {
-        close(file);
-        Fail(kBadPackage, path + ": not a zip archive, or truncated (no readable central directory)");
-    }
-    std::shared_ptr<ZipArchive> archive(
-        new ZipArchive(path, handle, file, static_cast<std::uint64_t>(opened.st_size)));
-    archive->ReadDirectory(limits);
+    std::shared_ptr<ZipArchive> archive(new ZipArchive(path, file, static_cast<std::uint64_t>(opened.st_size)));
+    // minizip is needed only to read the directory and the local headers.
+    std::unique_ptr<void, int (*)(unzFile)> handle(unzOpen64(path.c_str()), unzClose);
+    if (!handle) Fail(kBadPackage, path + ": not a zip archive, or truncated (no readable central directory)");
+    archive->ReadDirectory(handle.get(), limits);
     return archive;
 }
 
-void ZipArchive::ReadDirectory(const PackageLimits& limits) {
+void ZipArchive::ReadDirectory(void* handle, const PackageLimits& limits) {
     unz_global_info64 global{};
-    if (unzGetGlobalInfo64(handle_, &global) != UNZ_OK)
+    if (unzGetGlobalInfo64(handle, &global) != UNZ_OK)
         Fail(kBadPackage, path_ + ": cannot read the zip directory");
     if (global.number_entry > limits.maxEntries)
         Fail(kBadPackage, path_ + ": holds " + std::to_string(global.number_entry) +
                               " entries, more than the limit of " + std::to_string(limits.maxEntries));
     entries_.reserve(static_cast<std::size_t>(global.number_entry));
     std::uint64_t total = 0;
-    int rc = unzGoToFirstFile(handle_);
+    int rc = unzGoToFirstFile(handle);
     while (rc == UNZ_OK) {
         unz_file_info64 info{};
         char name[kMaxItemName + 1] = {};
-        if (unzGetCurrentFileInfo64(handle_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+        if (unzGetCurrentFileInfo64(handle, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
             Fail(kBadPackage, path_ + ": damaged zip directory");
         if (info.size_filename > kMaxItemName)
             Fail(kBadPackage, path_ + ": an entry name is longer than " + std::to_string(kMaxItemName) + " bytes");
@@ -115,25 +115,22 @@ void ZipArchive::ReadDirectory(const PackageLimits& limits) {
         if (total > limits.maxTotalSize)
             Fail(kBadPackage, path_ + ": entries declare more than the package limit of " +
                                   std::to_string(limits.maxTotalSize) + " bytes in all");
-        unz64_file_pos pos{};
-        if (unzGetFilePos64(handle_, &pos) != UNZ_OK) Fail(kBadPackage, what + ": cannot locate");
-        entry.directoryOffset = pos.pos_in_zip_directory;
-        entry.fileNumber = pos.num_of_file;
-
         // The local header must agree with the directory, and the data must fit
-        // in the file: a cut archive is refused here rather than mid-job.
+        // in the file: a cut archive is refused here rather than mid-job. Where
+        // the data starts is kept, so that reads need neither minizip nor a lock.
         int method = 0;
         int level = 0;
-        if (unzOpenCurrentFile2(handle_, &method, &level, 1) != UNZ_OK)
+        if (unzOpenCurrentFile2(handle, &method, &level, 1) != UNZ_OK)
             Fail(kBadPackage, what + ": damaged local header");
-        const ZPOS64_T dataStart = unzGetCurrentFileZStreamPos64(handle_);
-        unzCloseCurrentFile(handle_);
+        const ZPOS64_T dataStart = unzGetCurrentFileZStreamPos64(handle);
+        unzCloseCurrentFile(handle);
         if (dataStart > fileSize_ || entry.compressedSize > fileSize_ - dataStart)
             Fail(kBadPackage, what + ": its data runs past the end of the file (truncated archive)");
+        entry.dataOffset = static_cast<std::uint64_t>(dataStart);
 
         entry.item = names_.Add(entry.item);
         entries_.push_back(entry);
-        rc = unzGoToNextFile(handle_);
+        rc = unzGoToNextFile(handle);
     }
     if (rc != UNZ_END_OF_LIST_OF_FILE) Fail(kBadPackage, path_ + ": damaged zip directory");
 }
@@ -142,19 +139,7 @@ Bytes ZipArchive::ReadStored(std::size_t index) const {
     const ZipEntry& entry = entries_.at(index);
     const std::string what = path_ + ": entry " + Quoted(entry.item);
     Bytes out(static_cast<std::size_t>(entry.compressedSize));
-    std::uint64_t at = 0;
-    {
-        // minizip checks the local header and says where the data starts.
-        std::lock_guard lock(mutex_);
-        unz64_file_pos pos{entry.directoryOffset, entry.fileNumber};
-        if (unzGoToFilePos64(handle_, &pos) != UNZ_OK) Fail(kBadPackage, what + ": cannot locate");
-        int method = 0;
-        int level = 0;
-        if (unzOpenCurrentFile2(handle_, &method, &level, 1) != UNZ_OK)
-            Fail(kBadPackage, what + ": damaged local header");
-        at = static_cast<std::uint64_t>(unzGetCurrentFileZStreamPos64(handle_));
-        unzCloseCurrentFile(handle_);
-    }
+    const std::uint64_t at = entry.dataOffset;
     std::size_t done = 0;
     while (done < out.size()) {
         const std::size_t chunk = std::min<std::size_t>(out.size() - done, 1u << 24);

@@ -1,14 +1,13 @@
 // The source package as a zip archive (minizip). Opening reads and checks the
-// central directory; an entry's local header is found later under a lock,
-// since an unzip handle is not safe for several threads, and its data read
-// with pread outside it. Inflation happens outside the lock with zlib, checked
-// against the sizes and CRC the directory declares.
+// central directory and every entry's local header, and keeps where each
+// entry's data starts; minizip's handle is closed then. Entry data is read
+// with pread, by any number of threads at once; inflation happens with zlib,
+// checked against the sizes and CRC the directory declares.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +23,7 @@ struct ZipEntry {
     std::string_view item;  // the name as the archive holds it (in the archive's arena)
     std::uint64_t compressedSize = 0;
     std::uint64_t size = 0;
-    std::uint64_t directoryOffset = 0;
-    std::uint64_t fileNumber = 0;
+    std::uint64_t dataOffset = 0;  // where the stored bytes start in the file
     std::uint32_t crc = 0;
     std::uint8_t method = 0;  // 0 stored, 8 deflated
     std::uint8_t level = 0;   // deflate level hint of the flag bits: 0 normal, 1 maximum, 2 fast, 3 fastest
@@ -51,19 +49,17 @@ public:
     Bytes ReadStoredChecked(std::size_t index) const;
 
 private:
-    ZipArchive(std::string path, void* handle, int file, std::uint64_t fileSize);
-    void ReadDirectory(const PackageLimits& limits);
+    ZipArchive(std::string path, int file, std::uint64_t fileSize);
+    void ReadDirectory(void* handle, const PackageLimits& limits);
     // Inflates `stored` in chunks to `sink`, checked against the declared size and CRC.
     void Inflate(std::size_t index, const Bytes& stored,
                  const std::function<void(const std::uint8_t*, std::size_t)>& sink) const;
 
     std::string path_;
-    void* handle_;
-    int file_;  // the same file, for pread
+    int file_;
     std::uint64_t fileSize_;
     NameArena names_;
     std::vector<ZipEntry> entries_;
-    mutable std::mutex mutex_;
 };
 
 }  // namespace xps::host
