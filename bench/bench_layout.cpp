@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "child_run.h"
+#include "median.h"
 #include "filters/common/pipeline_config.h"
 #include "filters/common/test_parts.h"
 #include "filters/layout/layout_ticket_builder.h"
@@ -255,12 +256,6 @@ double SecondsOf(const std::function<bool()>& run) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double MedianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Each iteration runs pass-through, 4-up, the floor and the layout's copy in
 // turn, so that the machine's load falls alike on all four.
 void GhostscriptGoals(benchmark::State& state) {
@@ -284,8 +279,8 @@ void GhostscriptGoals(benchmark::State& state) {
             seconds[i].push_back(taken);
         }
     }
-    const double pass = MedianOf(seconds[0]), nup = MedianOf(seconds[1]);
-    const double floor = MedianOf(seconds[2]), copy = MedianOf(seconds[3]);
+    const double pass = xps::bench::Median(seconds[0]), nup = xps::bench::Median(seconds[1]);
+    const double floor = xps::bench::Median(seconds[2]), copy = xps::bench::Median(seconds[3]);
     state.counters["pass_ms"] = benchmark::Counter(pass * 1000);
     state.counters["4up_ms"] = benchmark::Counter(nup * 1000);
     state.counters["floor_ms"] = benchmark::Counter(floor * 1000);

@@ -17,6 +17,7 @@
 #include "bench_jobs.h"
 #include "bench_runs.h"
 #include "blank_scan_run.h"
+#include "median.h"
 #include "support/temp_dir.h"
 
 namespace {

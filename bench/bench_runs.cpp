@@ -65,11 +65,4 @@ double ScanForReferences(const std::vector<host::Bytes>& documents) {
     return seconds;
 }
 
-double Median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 }  // namespace xps::bench

@@ -16,6 +16,4 @@ double ParseWithEmptyHandlers(const std::vector<host::Bytes>& documents);
 // Seconds for the host's reference scan of every document once.
 double ScanForReferences(const std::vector<host::Bytes>& documents);
 
-double Median(std::vector<double> values);
-
 }  // namespace xps::bench
