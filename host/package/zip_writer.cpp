@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <thread>
 
 #include "host/model/host_error.h"
@@ -167,10 +168,6 @@ void ZipWriter::Add(const std::string& item, SharedBytes bytes, EXpsCompressionO
         Piece& piece = entry->pieces.emplace_back();
         piece.start = start;
         piece.size = std::min(pieceSize, bytes->size() - start);
-        if (entry->method != 0) {
-            piece.room = RawDeflateBound(piece.size);
-            piece.deflated.reset(new std::uint8_t[piece.room]);  // left unset: pages not written stay unused
-        }
     }
     entry->piecesLeft = entry->pieces.size();
     entry->source = std::move(bytes);
@@ -224,7 +221,10 @@ void ZipWriter::Deflate(Entry& entry, std::size_t index) noexcept {
         DeflatePiece input{bytes + piece.start, piece.size, nullptr, 0, entry.level, index + 1 == entry.pieces.size()};
         input.dictionarySize = std::min(piece.start, kDictionaryBytes);
         input.dictionary = bytes + piece.start - input.dictionarySize;
-        ok = RawDeflate(input, piece.deflated.get(), piece.room, made);
+        const std::size_t room = RawDeflateBound(piece.size);
+        // Left unset: the pages deflate does not write stay unused.
+        piece.deflated.reset(new (std::nothrow) std::uint8_t[room]);
+        ok = piece.deflated && RawDeflate(input, piece.deflated.get(), room, made);
     }
     std::lock_guard lock(mutex_);
     piece.crc = crc;

@@ -49,11 +49,9 @@ public:
 private:
     struct Piece {
         std::size_t start = 0, size = 0;  // in the entry's bytes
-        // The deflated bytes. Allocated by the thread that adds the entry, so
-        // that the memory goes back where it came from and not to a worker's
-        // own heap, which would keep it.
+        // The deflated bytes, allocated by the worker that takes the piece:
+        // a large entry waiting for the window holds no room for them yet.
         std::unique_ptr<std::uint8_t[]> deflated;
-        std::size_t room = 0;
         std::size_t deflatedSize = 0;
         std::uint32_t crc = 0;
     };
