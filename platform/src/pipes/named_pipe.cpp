@@ -157,28 +157,7 @@ BOOL NamedPipe::Connect(OVERLAPPED* overlapped) {
         if (errno == EAGAIN || errno == EWOULDBLOCK) break;
         return Fail(ERROR_BAD_PIPE);
     }
-    const bool background = overlapped_ && overlapped;
-    const DWORD begun = BeginOperation(Kind::Connect, background ? overlapped : nullptr);
-    if (begun != ERROR_SUCCESS) return Fail(begun);
-    if (background) {
-        try {
-            // Workers only wait on and move bytes through sockets: the file-system
-            // identity they start with (an impersonating caller's) plays no part.
-            op_.worker = std::thread([this] { RunOperation(nullptr, 0, 0); });
-        } catch (...) {
-            op_.pending = false;
-            op_.error = ERROR_NOT_ENOUGH_MEMORY;
-            return Fail(ERROR_NOT_ENOUGH_MEMORY);
-        }
-        return Fail(ERROR_IO_PENDING);
-    }
-    lock.unlock();
-    RunOperation(nullptr, 0, 0);
-    lock.lock();
-    const DWORD error = op_.error;
-    ReapOperation();
-    hasOperation_ = false;
-    return error == ERROR_SUCCESS ? TRUE : Fail(error);
+    return StartOperation(lock, Kind::Connect, overlapped_ ? overlapped : nullptr, nullptr, 0, 0, nullptr);
 }
 
 BOOL NamedPipe::Write(const void* buffer, DWORD size, DWORD* written, OVERLAPPED* overlapped) {
@@ -226,11 +205,18 @@ BOOL NamedPipe::Write(const void* buffer, DWORD size, DWORD* written, OVERLAPPED
         return TRUE;
     }
 
-    const DWORD begun = BeginOperation(Kind::Write, background ? overlapped : nullptr);
+    return StartOperation(lock, Kind::Write, background ? overlapped : nullptr, data, size, sent, written);
+}
+
+BOOL NamedPipe::StartOperation(std::unique_lock<std::mutex>& lock, Kind kind, OVERLAPPED* overlapped,
+                               const BYTE* data, DWORD size, DWORD alreadySent, DWORD* transferred) {
+    const DWORD begun = BeginOperation(kind, overlapped);
     if (begun != ERROR_SUCCESS) return Fail(begun);
-    if (background) {
+    if (overlapped) {
         try {
-            op_.worker = std::thread([this, data, size, sent] { RunOperation(data, size, sent); });
+            // Workers only wait on and move bytes through sockets: the file-system
+            // identity they start with (an impersonating caller's) plays no part.
+            op_.worker = std::thread([this, data, size, alreadySent] { RunOperation(data, size, alreadySent); });
         } catch (...) {
             op_.pending = false;
             op_.error = ERROR_NOT_ENOUGH_MEMORY;
@@ -239,10 +225,10 @@ BOOL NamedPipe::Write(const void* buffer, DWORD size, DWORD* written, OVERLAPPED
         return Fail(ERROR_IO_PENDING);
     }
     lock.unlock();
-    RunOperation(data, size, sent);
+    RunOperation(data, size, alreadySent);
     lock.lock();
     const DWORD error = op_.error;
-    *written = op_.transferred;
+    if (transferred) *transferred = op_.transferred;
     ReapOperation();
     hasOperation_ = false;
     return error == ERROR_SUCCESS ? TRUE : Fail(error);

@@ -56,6 +56,11 @@ private:
 
     // Starts an operation; the caller holds mutex_.
     DWORD BeginOperation(Kind kind, OVERLAPPED* overlapped);
+    // Begins an operation and runs it: on a worker when `overlapped` is set
+    // (FALSE with ERROR_IO_PENDING), else here with the lock released while
+    // it runs, its byte count to `transferred` (when not null).
+    BOOL StartOperation(std::unique_lock<std::mutex>& lock, Kind kind, OVERLAPPED* overlapped, const BYTE* data,
+                        DWORD size, DWORD alreadySent, DWORD* transferred);
     // Runs the body of the current operation (the write from byte alreadySent
     // on) and records its end.
     void RunOperation(const BYTE* data, DWORD size, DWORD alreadySent);
