@@ -1,12 +1,9 @@
 // ExpandEnvironmentStringsForUserW from the token's user account.
-#include <pwd.h>
-
-#include <cerrno>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "core/utf_text.h"
+#include "security/user_accounts.h"
 #include "security/user_runtime_folder.h"
 #include "security/user_token.h"
 #include "win/files.h"
@@ -22,27 +19,10 @@ std::u16string Upper(std::u16string_view text) {
     return upper;
 }
 
-bool HomeFolder(uid_t uid, std::string& home) {
-    std::vector<char> buffer(1024);
-    for (;;) {
-        passwd entry{};
-        passwd* found = nullptr;
-        const int error = getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found);
-        if (error == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (error != 0 || !found || !entry.pw_dir || entry.pw_dir[0] != '/') return false;
-        home = entry.pw_dir;
-        return true;
-    }
-}
-
 std::map<std::u16string, std::u16string> UserVariables(const security::UserToken& user) {
     std::map<std::u16string, std::u16string> variables;
     variables[u"USERNAME"] = text::ToUtf16(user.userName);
-    std::string home;
-    if (HomeFolder(user.uid, home)) {
+    if (const std::string home = security::AccountHomeFolder(user.uid); !home.empty()) {
         variables[u"USERPROFILE"] = text::ToUtf16(home);
         variables[u"HOME"] = text::ToUtf16(home);
     }

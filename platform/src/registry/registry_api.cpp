@@ -1,8 +1,6 @@
 // The registry functions: key handles and argument rules in front of the store.
-#include <pwd.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -11,6 +9,7 @@
 #include "registry_names.h"
 #include "registry_store.h"
 #include "security/file_system_identity.h"
+#include "security/user_accounts.h"
 #include "win/registry.h"
 
 namespace xps::registry {
@@ -92,14 +91,8 @@ LSTATUS OpenOrCreate(HKEY hKey, LPCWSTR lpSubKey, REGSAM samDesired, bool create
 std::string XpsRegistryFolder(unsigned int uid) {
     const char* base = std::getenv("XPS_REGISTRY_DIR");
     if (base && base[0] == '/') return std::string(base) + "/" + std::to_string(uid);
-    std::vector<char> buffer(4096);
-    passwd entry{};
-    passwd* found = nullptr;
-    while (getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) == ERANGE &&
-           buffer.size() < (1u << 20))
-        buffer.resize(buffer.size() * 2);
-    if (!found || !found->pw_dir || found->pw_dir[0] != '/') return {};
-    std::string home = found->pw_dir;
+    std::string home = xps::security::AccountHomeFolder(static_cast<uid_t>(uid));
+    if (home.empty()) return {};
     while (home.size() > 1 && home.back() == '/') home.pop_back();
     if (home == "/") home.clear();
     return home + "/.config/xps-registry";

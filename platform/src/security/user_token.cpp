@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "security/user_accounts.h"
 #include "user_token.h"
 #include "win/security.h"
 #include "win/winbase.h"
@@ -14,23 +15,15 @@
 namespace xps::security {
 namespace {
 
-// Looks the user up with the re-entrant calls, growing the text buffer as asked.
 bool FindUser(const char* name, UserToken& token) {
-    std::vector<char> buffer(1024);
-    for (;;) {
-        passwd entry{};
-        passwd* found = nullptr;
-        const int error = getpwnam_r(name, &entry, buffer.data(), buffer.size(), &found);
-        if (error == ERANGE && buffer.size() < (1u << 20)) {
-            buffer.resize(buffer.size() * 2);
-            continue;
-        }
-        if (error != 0 || !found) return false;
-        token.userName = entry.pw_name;
-        token.uid = entry.pw_uid;
-        token.gid = entry.pw_gid;
-        return true;
-    }
+    passwd entry{};
+    std::vector<char> buffer;
+    const passwd* found = ReadAccount(getpwnam_r, name, entry, buffer);
+    if (!found) return false;
+    token.userName = found->pw_name;
+    token.uid = found->pw_uid;
+    token.gid = found->pw_gid;
+    return true;
 }
 
 // The user's groups; getgrouplist names how many it needs when the list is short.
