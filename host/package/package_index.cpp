@@ -192,6 +192,16 @@ const IndexedPart& PackageIndex::Require(std::string_view name, const std::strin
     return *part;
 }
 
+std::string PackageIndex::SourcePart(const XmlElement& element, const std::string& owner) const {
+    const std::string* source = element.Attribute("Source");
+    if (!source) Refuse(owner + ": a " + element.name + " has no Source" + rule::Tag(rule::kXpsStructure));
+    ResolvedReference ref = ResolveReference(owner, *source);
+    if (ref.kind != ReferenceKind::Part)
+        Refuse(owner + ": " + element.name + " " + *source + " does not name a part of the package" +
+               rule::Tag(rule::kXpsStructure));
+    return std::move(ref.name);
+}
+
 void PackageIndex::ReadContentTypes() {
     const IndexedPart* types = Find(kContentTypesName);
     if (!types) Refuse("not an XPS package: it has no [Content_Types].xml" + rule::Tag(rule::kEveryPartTyped));
@@ -262,13 +272,7 @@ void PackageIndex::ReadStructure() {
             return;
         }
         if (e.depth != 1 || e.name != "DocumentReference") return;
-        const std::string* source = e.Attribute("Source");
-        if (!source) Refuse(sequence + ": a DocumentReference has no Source" + rule::Tag(rule::kXpsStructure));
-        const ResolvedReference ref = ResolveReference(sequence, *source);
-        if (ref.kind != ReferenceKind::Part)
-            Refuse(sequence + ": DocumentReference " + *source + " does not name a part of the package" +
-                   rule::Tag(rule::kXpsStructure));
-        documentNames.push_back(ref.name);
+        documentNames.push_back(SourcePart(e, sequence));
     });
     if (!sawRoot) Refuse(sequence + " is empty" + rule::Tag(rule::kXpsStartPart));
 
@@ -344,14 +348,8 @@ void PackageIndex::ReadStructure() {
                 return;
             }
             if (e.depth != 1 || e.name != "PageContent") return;
-            const std::string* source = e.Attribute("Source");
-            if (!source) Refuse(documentName + ": a PageContent has no Source" + rule::Tag(rule::kXpsStructure));
-            const ResolvedReference ref = ResolveReference(documentName, *source);
-            if (ref.kind != ReferenceKind::Part)
-                Refuse(documentName + ": PageContent " + *source + " does not name a part of the package" +
-                       rule::Tag(rule::kXpsStructure));
             IndexedPage page;
-            page.name = Keep(ref.name);
+            page.name = Keep(SourcePart(e, documentName));
             document.pages.push_back(std::move(page));
         });
         for (IndexedPage& page : document.pages) {

@@ -22,6 +22,8 @@
 
 namespace xps::host {
 
+struct XmlElement;
+
 // Held for every part of the job: names are views into the index's arena and
 // content types into its few distinct types, not strings of their own.
 struct IndexedPart {
@@ -90,6 +92,9 @@ private:
     void PlanReleases();
     std::vector<Relationship> RelationshipsOf(std::string_view partName) const;
     const IndexedPart& Require(std::string_view name, const std::string& what) const;
+    // The part a structure element's Source names, resolved against `owner`;
+    // an element without one, or one naming no part, is refused.
+    std::string SourcePart(const XmlElement& element, const std::string& owner) const;
     // `name` for the job's life: the part's own name when spelt the same, else a copy.
     std::string_view Keep(std::string_view name);
     std::string_view InternType(std::string_view contentType);
