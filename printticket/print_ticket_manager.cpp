@@ -13,6 +13,7 @@
 #include "printticket/ticket_documents.h"
 #include "printticket/ticket_merge.h"
 #include "printticket/ticket_root_scan.h"
+#include "printticket/ticket_stream_check.h"
 #include "win/bstr_holder.h"
 #include "win/filter_results.h"
 
@@ -107,13 +108,10 @@ HRESULT PrintTicketManager::InitPrintTicketManager(IPrintReadStream* userTicket,
         for (auto& level : levels_) level = nullptr;
         CComPtr<IStream> stream;
         RETURN_IF_FAILED(CreatePrintReadStreamAdapter(userTicket, &stream));
-        std::string markup;
-        RETURN_IF_FAILED(ReadStreamMarkup(stream, markup));
         // Checked now, loaded (from the stream again) only when a level first
         // needs it: a filter that reads no ticket never holds the user's.
-        RETURN_IF_FAILED(CheckMarkupParses(markup));
         auto user = std::make_shared<LevelTicket>();
-        user->frameworkRoot = HasFrameworkTicketRoot(markup);
+        RETURN_IF_FAILED(CheckTicketStream(stream, user->frameworkRoot));
         userSource_ = stream;
         user_ = std::move(user);
         return S_OK;
