@@ -93,6 +93,8 @@ struct PrintTicketManager::LevelTicket {
     // namespace, so that a merge over it can wait.
     bool frameworkRoot = false;
     CComPtr<IXMLDOMDocument2> document;
+    // A merge that failed is not run again: every later question gets its result.
+    HRESULT failure = S_OK;
 };
 
 PrintTicketManager::PrintTicketManager() = default;
@@ -171,17 +173,22 @@ HRESULT PrintTicketManager::MergeLevel(LONG level, Part* part) {
 HRESULT PrintTicketManager::Build(LevelTicket& ticket) {
     if (ticket.document) return S_OK;
     if (&ticket == user_.get()) return BuildUserTicket();
+    if (FAILED(ticket.failure)) return ticket.failure;
     // The part is parsed once, as the merge reads it.
     CComPtr<IXMLDOMDocument2> delta;
-    RETURN_IF_FAILED(LoadDomFromMarkup(*ticket.delta, false, &delta));
+    HRESULT hr = LoadDomFromMarkup(*ticket.delta, false, &delta);
     // A job ticket that states nothing leaves the user's settings as they
     // are: the sequence shares the user ticket, as if it had none.
-    if (ticket.level == kSequenceTicketLevel && StatesNothing(delta) && SUCCEEDED(BuildUserTicket()) &&
-        MergeKeepsBase(user_->document)) {
+    if (SUCCEEDED(hr) && ticket.level == kSequenceTicketLevel && StatesNothing(delta) &&
+        SUCCEEDED(BuildUserTicket()) && MergeKeepsBase(user_->document)) {
         ticket.document = user_->document;
         userTicketLent_ = true;
-    } else {
-        RETURN_IF_FAILED(MergeOverTicketAbove(ticket, delta));
+    } else if (SUCCEEDED(hr)) {
+        hr = MergeOverTicketAbove(ticket, delta);
+    }
+    if (FAILED(hr)) {
+        ticket.failure = hr;
+        return hr;
     }
     // Nothing below needs what the merge stood on any more.
     ticket.above = nullptr;
