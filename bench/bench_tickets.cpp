@@ -1,13 +1,15 @@
 // Large PrintTickets: their parse into the DOM, the memory that DOM holds, and
 // whole jobs through the shipped pipeline that carry them (as the job ticket
-// of the package, which every ticket-reading filter merges, and as the user
-// ticket). The parse of the same ticket is the floor the jobs are measured
-// against: a job should cost a few parses, however many features there are.
+// of the package, which every ticket-reading filter checks and those that read
+// it merge, and as the user ticket). The parse of the same ticket is the floor
+// the jobs are measured against: a job should cost a few parses, however many
+// features there are.
 //
 // Counters: features, ticket_MB; parses_per_merge and parses_per_job (merge
 // or job time over the time of one parse of the same ticket in this run);
+// parses_per_check (what a filter that never reads the job ticket pays for it);
 // dom_bytes_per_byte (heap held by a loaded DOM per byte of markup); peak_MB
-// of a job's process.
+// of a job's process, and job_bytes_per_byte (that peak per byte of ticket).
 #include <malloc.h>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@
 #include "child_run.h"
 #include "printticket/ticket_documents.h"
 #include "printticket/ticket_merge.h"
+#include "printticket/ticket_root_scan.h"
 #include "support/package_request.h"
 #include "support/temp_dir.h"
 #include "win/stream.h"
@@ -174,6 +177,29 @@ void TicketMerge(benchmark::State& state) {
     state.counters["parses_per_merge"] = total / static_cast<double>(state.iterations()) / parse;
 }
 
+// What a filter that never reads the job ticket pays for it at the part: the
+// markup read, its parse checked without a tree, its root's start tag read.
+void TicketPartCheck(benchmark::State& state) {
+    const int features = static_cast<int>(state.range(0));
+    const double parse = ParseSeconds(features);
+    const std::string& ticket = Shared().Ticket(features);
+    double total = 0;
+    for (auto _ : state) {
+        const CComPtr<IStream> part = StreamOf(ticket);
+        const auto start = std::chrono::steady_clock::now();
+        std::string markup;
+        if (FAILED(xps::ReadStreamMarkup(part, markup)) || FAILED(xps::CheckMarkupParses(markup)) ||
+            !xps::HasFrameworkTicketRoot(markup)) {
+            state.SkipWithError("the check failed");
+            return;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        total += took.count();
+    }
+    SetTicketCounters(state, features);
+    state.counters["parses_per_check"] = total / static_cast<double>(state.iterations()) / parse;
+}
+
 void RunJobs(benchmark::State& state, const std::vector<std::string>& argv) {
     const int features = static_cast<int>(state.range(0));
     const double parse = ParseSeconds(features);
@@ -193,6 +219,9 @@ void RunJobs(benchmark::State& state, const std::vector<std::string>& argv) {
     SetTicketCounters(state, features);
     state.counters["parses_per_job"] = total / static_cast<double>(state.iterations()) / parse;
     state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+    // The job's whole peak (the process as well as the tickets) per byte of ticket.
+    state.counters["job_bytes_per_byte"] =
+        static_cast<double>(peak) * 1024.0 / static_cast<double>(Shared().Ticket(features).size());
 }
 
 // The ticket as the package's job ticket, through the shipped pipeline.
@@ -211,6 +240,7 @@ void UserTicketThroughDefaultChain(benchmark::State& state) {
 BENCHMARK(TicketParse)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TicketDomMemory)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TicketMerge)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TicketPartCheck)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(JobTicketThroughDefaultChain)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UserTicketThroughDefaultChain)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -12,6 +12,8 @@
 #include "printticket/schema_element.h"
 #include "printticket/ticket_documents.h"
 #include "printticket/ticket_merge.h"
+#include "printticket/ticket_root_scan.h"
+#include "printticket/ticket_stream_check.h"
 #include "win/bstr_holder.h"
 #include "win/filter_results.h"
 
@@ -79,6 +81,22 @@ bool MarkupMayHold(const std::string& markup, std::u16string_view name) {
 
 }  // namespace
 
+struct PrintTicketManager::LevelTicket {
+    // kSequenceTicketLevel + 1 for the user ticket.
+    LONG level = kSequenceTicketLevel + 1;
+    // The ticket the delta merges over (the user's, for the sequence), until
+    // the merge has run.
+    LevelTicketPtr above;
+    // The part's own markup, until the merge has run.
+    std::shared_ptr<const std::string> delta;
+    // Whether the start tags show the merged ticket rooted in the framework
+    // namespace, so that a merge over it can wait.
+    bool frameworkRoot = false;
+    CComPtr<IXMLDOMDocument2> document;
+    // A merge that failed is not run again: every later question gets its result.
+    HRESULT failure = S_OK;
+};
+
 PrintTicketManager::PrintTicketManager() = default;
 PrintTicketManager::~PrintTicketManager() = default;
 
@@ -86,20 +104,18 @@ HRESULT PrintTicketManager::InitPrintTicketManager(IPrintReadStream* userTicket,
     if (!userTicket) return E_POINTER;
     if (!printerName || !*printerName) return E_INVALIDARG;
     return CallNoThrow([&]() -> HRESULT {
-        userTicket_ = nullptr;
-        userMarkup_.clear();
-        userMarkupLoaded_ = false;
+        userSource_ = nullptr;
+        user_ = nullptr;
         userTicketLent_ = false;
-        for (auto& merged : mergedTickets_) merged = nullptr;
+        for (auto& level : levels_) level = nullptr;
         CComPtr<IStream> stream;
         RETURN_IF_FAILED(CreatePrintReadStreamAdapter(userTicket, &stream));
-        std::string markup;
-        RETURN_IF_FAILED(ReadStreamMarkup(stream, markup));
-        // Checked now, loaded only when a level first needs it: a filter that
-        // reads no ticket never holds the user's.
-        RETURN_IF_FAILED(CheckMarkupParses(markup));
-        userMarkup_ = std::move(markup);
-        userMarkupLoaded_ = true;
+        // Checked now, loaded (from the stream again) only when a level first
+        // needs it: a filter that reads no ticket never holds the user's.
+        auto user = std::make_shared<LevelTicket>();
+        RETURN_IF_FAILED(CheckTicketStream(stream, user->frameworkRoot));
+        userSource_ = stream;
+        user_ = std::move(user);
         return S_OK;
     });
 }
@@ -126,73 +142,85 @@ HRESULT PrintTicketManager::MergeLevel(LONG level, Part* part) {
         CComPtr<IPartPrintTicket> ticketPart;
         HRESULT hr = part->GetPrintTicket(&ticketPart);
         if (SUCCEEDED(hr) && ticketPart) {
-            hasDelta_[level] = false;
-            std::string markup;
-            RETURN_IF_FAILED(ReadTicketPartMarkup(ticketPart, markup));
-            // The part is parsed once, as the merge reads it.
-            CComPtr<IXMLDOMDocument2> delta;
-            RETURN_IF_FAILED(LoadDomFromMarkup(markup, false, &delta));
+            deltaMarkup_[level] = nullptr;
+            auto markup = std::make_shared<std::string>();
+            RETURN_IF_FAILED(ReadTicketPartMarkup(ticketPart, *markup));
+            RETURN_IF_FAILED(CheckMarkupParses(*markup));
+            const LevelTicketPtr& above = level == kSequenceTicketLevel ? user_ : levels_[level + 1];
+            if (!above) return E_PENDING;
+            auto ticket = std::make_shared<LevelTicket>();
+            ticket->level = level;
+            ticket->above = above;
+            ticket->frameworkRoot = above->frameworkRoot && HasFrameworkTicketRoot(*markup);
+            ticket->delta = markup;
+            // Roots the merge may refuse are merged at once, so that the part
+            // fails here if it does; any other merge waits until the level's
+            // ticket is asked for, and a filter that never asks never pays it.
+            if (!ticket->frameworkRoot) RETURN_IF_FAILED(Build(*ticket));
             deltaMarkup_[level] = std::move(markup);
-            hasDelta_[level] = true;
-            // A job ticket that states nothing leaves the user's settings as
-            // they are: the sequence shares the user ticket, as if it had none.
-            if (level == kSequenceTicketLevel && StatesNothing(delta) && SUCCEEDED(LoadUserTicket()) &&
-                MergeKeepsBase(userTicket_)) {
-                mergedTickets_[level] = userTicket_;
-                LendUserTicket();
-                return S_OK;
-            }
-            return MergeOverLevelAbove(level, delta);
+            levels_[level] = std::move(ticket);
+            return S_OK;
         }
         if (hr != kNotFound && FAILED(hr)) return hr;
         // No ticket of its own: the part has no delta, and the level shares
         // the merged ticket of the level above.
-        hasDelta_[level] = false;
-        deltaMarkup_[level].clear();
-        deltaMarkup_[level].shrink_to_fit();
-        for (LONG below = level; below >= kPageTicketLevel; --below) mergedTickets_[below] = nullptr;
+        deltaMarkup_[level] = nullptr;
+        for (LONG below = level; below >= kPageTicketLevel; --below) levels_[below] = nullptr;
         return FillMissingLevels(level);
     });
 }
 
-HRESULT PrintTicketManager::MergeOverLevelAbove(LONG level, IXMLDOMDocument2* delta) {
-    if (!IsTicketLevel(level)) return E_INVALIDARG;
-    CComPtr<IXMLDOMDocument2> base;
-    if (level != kSequenceTicketLevel) {
-        IXMLDOMDocument2* above = mergedTickets_[level + 1].Get();
-        if (!above) return E_PENDING;
-        // Filters hold the level above: the merge changes a copy of it.
-        RETURN_IF_FAILED(CloneTicketDocument(above, &base));
-    } else if (userTicketLent_) {
-        // A filter may have changed the lent document (a reader declares
-        // prefixes on it): the merge copies it as it is now.
-        RETURN_IF_FAILED(CloneTicketDocument(userTicket_, &base));
-    } else {
-        // Never lent, the user ticket's document is the merge's own. A later
-        // sequence that needs it loads the markup again.
-        RETURN_IF_FAILED(LoadUserTicket());
-        base = std::move(userTicket_);
+HRESULT PrintTicketManager::Build(LevelTicket& ticket) {
+    if (ticket.document) return S_OK;
+    if (&ticket == user_.get()) return BuildUserTicket();
+    if (FAILED(ticket.failure)) return ticket.failure;
+    // The part is parsed once, as the merge reads it.
+    CComPtr<IXMLDOMDocument2> delta;
+    HRESULT hr = LoadDomFromMarkup(*ticket.delta, false, &delta);
+    // A job ticket that states nothing leaves the user's settings as they
+    // are: the sequence shares the user ticket, as if it had none.
+    if (SUCCEEDED(hr) && ticket.level == kSequenceTicketLevel && StatesNothing(delta) &&
+        SUCCEEDED(BuildUserTicket()) && MergeKeepsBase(user_->document)) {
+        ticket.document = user_->document;
+        userTicketLent_ = true;
+    } else if (SUCCEEDED(hr)) {
+        hr = MergeOverTicketAbove(ticket, delta);
     }
-    CComPtr<IXMLDOMDocument2> merged;
-    RETURN_IF_FAILED(MergeTicketDocuments(base, delta, level, &merged));
-    mergedTickets_[level] = merged;
+    if (FAILED(hr)) {
+        ticket.failure = hr;
+        return hr;
+    }
+    // Nothing below needs what the merge stood on any more.
+    ticket.above = nullptr;
+    ticket.delta = nullptr;
     return S_OK;
 }
 
-void PrintTicketManager::LendUserTicket() {
-    userTicketLent_ = true;
-    // A lent document is kept for later sequences (they merge over a copy of
-    // it), so its markup is not read again.
-    userMarkup_.clear();
-    userMarkup_.shrink_to_fit();
+HRESULT PrintTicketManager::MergeOverTicketAbove(LevelTicket& ticket, IXMLDOMDocument2* delta) {
+    LevelTicket& above = *ticket.above;
+    RETURN_IF_FAILED(Build(above));
+    CComPtr<IXMLDOMDocument2> base;
+    if (ticket.level != kSequenceTicketLevel || userTicketLent_) {
+        // Filters may hold (and a reader may have changed) the ticket above:
+        // the merge changes a copy of it as it is now.
+        RETURN_IF_FAILED(CloneTicketDocument(above.document, &base));
+    } else {
+        // Never lent, the user ticket's document is the merge's own. A later
+        // sequence that needs it loads it again.
+        base = std::move(above.document);
+    }
+    CComPtr<IXMLDOMDocument2> merged;
+    RETURN_IF_FAILED(MergeTicketDocuments(base, delta, ticket.level, &merged));
+    ticket.document = merged;
+    return S_OK;
 }
 
-HRESULT PrintTicketManager::LoadUserTicket() {
-    if (userTicket_) return S_OK;
-    if (!userMarkupLoaded_) return E_PENDING;
+HRESULT PrintTicketManager::BuildUserTicket() {
+    if (!user_ || !userSource_) return E_PENDING;
+    if (user_->document) return S_OK;
     CComPtr<IXMLDOMDocument2> loaded;
-    RETURN_IF_FAILED(LoadDomFromMarkup(userMarkup_, false, &loaded));
-    userTicket_ = loaded;
+    RETURN_IF_FAILED(LoadDomFromStream(userSource_, &loaded));
+    user_->document = loaded;
     return S_OK;
 }
 
@@ -201,37 +229,40 @@ HRESULT PrintTicketManager::GetMergedPrintTicket(LONG level, IXMLDOMDocument2** 
     *ticket = nullptr;
     if (!IsTicketLevel(level)) return E_FAIL;
     if (FAILED(FillMissingLevels(level))) return E_FAIL;
-    if (!mergedTickets_[level]) return E_FAIL;
-    *ticket = mergedTickets_[level].Get();  // lent, not AddRef'd
+    LevelTicket* held = levels_[level].get();
+    if (!held) return E_FAIL;
+    RETURN_IF_FAILED(CallNoThrow([&] { return Build(*held); }));
+    if (!held->document) return E_FAIL;
+    *ticket = held->document.Get();  // lent, not AddRef'd
     return S_OK;
 }
 
 HRESULT PrintTicketManager::FillMissingLevels(LONG level) {
-    if (!userMarkupLoaded_) return E_PENDING;
+    if (!user_) return E_PENDING;
     // A level with no delta of its own holds the same settings as the level
-    // above, so it shares that document rather than a copy: a ticketless page
+    // above, so it shares that ticket rather than a copy: a ticketless page
     // costs nothing, however large the job's tickets are. A merge never
     // changes its base (it works on a copy), and a level with a delta gets a
     // document of its own, so no level's merge reaches another level's ticket.
-    if (level <= kSequenceTicketLevel && !mergedTickets_[kSequenceTicketLevel]) {
-        RETURN_IF_FAILED(CallNoThrow([&] { return LoadUserTicket(); }));
-        mergedTickets_[kSequenceTicketLevel] = userTicket_;
-        LendUserTicket();
+    if (level <= kSequenceTicketLevel && !levels_[kSequenceTicketLevel]) {
+        levels_[kSequenceTicketLevel] = user_;
+        userTicketLent_ = true;
     }
-    if (level <= kDocumentTicketLevel && !mergedTickets_[kDocumentTicketLevel])
-        mergedTickets_[kDocumentTicketLevel] = mergedTickets_[kSequenceTicketLevel];
-    if (level == kPageTicketLevel && !mergedTickets_[kPageTicketLevel])
-        mergedTickets_[kPageTicketLevel] = mergedTickets_[kDocumentTicketLevel];
+    if (level <= kDocumentTicketLevel && !levels_[kDocumentTicketLevel])
+        levels_[kDocumentTicketLevel] = levels_[kSequenceTicketLevel];
+    if (level == kPageTicketLevel && !levels_[kPageTicketLevel])
+        levels_[kPageTicketLevel] = levels_[kDocumentTicketLevel];
     return S_OK;
 }
 
 bool PrintTicketManager::DeltaNamesFeature(LONG level, const WCHAR* featureName) {
-    if (!hasDelta_[level] || !MarkupMayHold(deltaMarkup_[level], featureName)) return false;
+    const std::shared_ptr<const std::string> markup = deltaMarkup_[level];
+    if (!markup || !MarkupMayHold(*markup, featureName)) return false;
     // A delta that cannot be read, or lacks the feature, does not name it.
     return SUCCEEDED(CallNoThrow([&]() -> HRESULT {
                if (!deltaTickets_[level]) {
                    CComPtr<IXMLDOMDocument2> parsed;
-                   RETURN_IF_FAILED(LoadDomFromMarkup(deltaMarkup_[level], true, &parsed));
+                   RETURN_IF_FAILED(LoadDomFromMarkup(*markup, true, &parsed));
                    deltaTickets_[level] = parsed;
                }
                PrintTicketReader reader(deltaTickets_[level]);

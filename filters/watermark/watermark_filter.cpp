@@ -29,6 +29,13 @@ HRESULT WatermarkFilter::ProcessFixedDocumentSequence(IFixedDocumentSequence* se
     RETURN_IF_FAILED(TicketManager().MergeSequencePrintTicket(sequence));
     ForgetInherited();
     RETURN_IF_FAILED(TicketManager().FindFeatureLevel(kWatermarkFeature, kSequenceTicketLevel, nullptr));
+    // Read from this sequence's ticket by the first page that draws.
+    resolutionRead_ = false;
+    return Consumer()->SendFixedDocumentSequence(sequence);
+}
+
+HRESULT WatermarkFilter::ReadJobResolution() {
+    if (resolutionRead_) return S_OK;
     IXMLDOMDocument2* ticket = nullptr;  // lent by the manager
     RETURN_IF_FAILED(TicketManager().GetMergedPrintTicket(kSequenceTicketLevel, &ticket));
     const HRESULT hr = CallNoThrow([&] {
@@ -36,7 +43,8 @@ HRESULT WatermarkFilter::ProcessFixedDocumentSequence(IFixedDocumentSequence* se
         return ReadPrintQualityResolution(reader, &resolutionIndex_);
     });
     if (FAILED(hr) && StopsTheJob(hr)) return hr;
-    return Consumer()->SendFixedDocumentSequence(sequence);
+    resolutionRead_ = true;
+    return S_OK;
 }
 
 HRESULT WatermarkFilter::ProcessFixedDocument(IFixedDocument* document) {
@@ -54,6 +62,7 @@ HRESULT WatermarkFilter::AddWatermark(IFixedPage* page, bool& rewriteStarted) {
     RETURN_IF_FAILED(TicketManager().FindFeatureLevel(kWatermarkFeature, kPageTicketLevel, &named));
     // No ticket of the job so far named the watermark.
     if (!named) return S_OK;
+    RETURN_IF_FAILED(ReadJobResolution());
 
     IXMLDOMDocument2* ticket = nullptr;
     if (FAILED(TicketManager().FillMissingLevels(kPageTicketLevel)) ||

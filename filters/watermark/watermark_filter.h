@@ -31,6 +31,9 @@ protected:
 
 private:
     HRESULT AddWatermark(IFixedPage* page, bool& rewriteStarted);
+    // The sequence's print quality, read once per sequence: a job that draws
+    // no watermark never needs the sequence's merged ticket.
+    HRESULT ReadJobResolution();
     // The page's parameters from its merged ticket. A page without a ticket of
     // its own has the ticket of the level above, so its reading is kept until
     // a sequence or document brings another.
@@ -52,6 +55,7 @@ private:
     FontServicesFactory fonts_;
     std::shared_ptr<WatermarkFontServices> fontServices_;
     LONG resolutionIndex_ = 0;  // 0 600 dpi, 1 1200 dpi; the builders read it
+    bool resolutionRead_ = false;
     LONG firstPage_ = 0;        // 1 until the first page of a document ends
     InheritedParameters inherited_;
 };

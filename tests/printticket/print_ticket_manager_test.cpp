@@ -196,6 +196,49 @@ TEST(PrintTicketManager, JobTicketThatStatesNothingGivesWhatTheMergeGives) {
     }
 }
 
+// Merges wait until their level is asked for: what a level then holds is the
+// merge over the tickets of the parts it came with, also once the level above
+// has moved on to another part.
+TEST_F(PrintTicketManagerTest, AWaitingMergeUsesTheTicketsItsPartCameWith) {
+    ASSERT_EQ(manager_.MergeSequencePrintTicket(Make<FakeSequence>(TicketSource(OrientationTicket("Landscape")))), S_OK);
+    ASSERT_EQ(manager_.MergeDocumentPrintTicket(
+                  Make<FakeDocument>(TicketSource(OrientationTicket("ReversePortrait")))), S_OK);
+    ASSERT_EQ(manager_.MergePagePrintTicket(Make<FakePage>(TicketSource(WatermarkTicket("ON")))), S_OK);
+    ASSERT_EQ(manager_.MergeDocumentPrintTicket(
+                  Make<FakeDocument>(TicketSource(OrientationTicket("ReverseLandscape")))), S_OK);
+    EXPECT_EQ(Orientation(0), "psk:ReversePortrait");
+    IXMLDOMDocument2* page = nullptr;
+    ASSERT_EQ(manager_.GetMergedPrintTicket(0, &page), S_OK);
+    EXPECT_EQ(test::TextAt(page, u"//psf:Feature[@name='zrdm:PageZRdmWatermark']/psf:Option/@name"), "zrdm:ON");
+    EXPECT_EQ(Orientation(1), "psk:ReverseLandscape");
+    EXPECT_EQ(Orientation(2), "psk:Landscape");
+    // A later sequence without a ticket leaves the waiting levels below it.
+    ASSERT_EQ(manager_.MergeSequencePrintTicket(Make<FakeSequence>()), S_OK);
+    EXPECT_EQ(Orientation(2), "psk:Portrait");
+    EXPECT_EQ(Orientation(0), "psk:Portrait");
+}
+
+// The part checks what fails without a tree (its parse, a root the merge
+// refuses); a refusal that only the merge itself finds fails the level when
+// it is asked for, with the merge's own result, and the part's ticket still
+// counts for the feature mark.
+TEST_F(PrintTicketManagerTest, ARefusalOnlyTheMergeFindsFailsTheLevelWhenAskedFor) {
+    const std::string unnamed = Ticket(
+        "<psf:Feature name=\"zrdm:PageZRdmWatermark\"><psf:Option name=\"zrdm:ON\"/></psf:Feature>"
+        "<psf:Feature name=\"psk:\"><psf:Option name=\"psk:X\"/></psf:Feature>");
+    CComPtr<IStream> result = test::StreamOf("");
+    const HRESULT merge =
+        MergeAndValidatePrintTicket(test::StreamOf(kUserTicket), test::StreamOf(unnamed), 2, result, nullptr);
+    ASSERT_TRUE(FAILED(merge)) << std::hex << merge;
+
+    ASSERT_EQ(manager_.MergeSequencePrintTicket(Make<FakeSequence>(TicketSource(unnamed))), S_OK);
+    EXPECT_EQ(Found(u"PageZRdmWatermark", 2), TRUE);
+    IXMLDOMDocument2* ticket = reinterpret_cast<IXMLDOMDocument2*>(this);
+    EXPECT_EQ(manager_.GetMergedPrintTicket(2, &ticket), merge);
+    EXPECT_EQ(ticket, nullptr);
+    EXPECT_EQ(manager_.GetMergedPrintTicket(0, &ticket), merge);
+}
+
 TEST_F(PrintTicketManagerTest, LevelZeroAskedFirstFillsEveryLevel) {
     const std::string user = test::DescribeTicket(test::LoadXml(kUserTicket));
     EXPECT_EQ(Merged(0), user);
