@@ -1,5 +1,7 @@
 #include "filters/pattern/pattern_quality_filter.h"
 
+#include <new>
+
 #include "filters/pattern/pattern_setting.h"
 #include "framework/page_resource_dictionaries.h"
 #include "framework/return_if_failed.h"
@@ -195,7 +197,11 @@ HRESULT CPatternQualityFilter::SendOldestPage() {
         DropPagesInFlight();
         return hr;
     }
-    spareStates_.push_back(std::move(oldest.state));
+    // Without room to keep it, the next page makes its own.
+    try {
+        spareStates_.push_back(std::move(oldest.state));
+    } catch (const std::bad_alloc&) {
+    }
     return S_OK;
 }
 
@@ -221,6 +227,13 @@ std::unique_ptr<RewriteJobState> CPatternQualityFilter::TakeRewriteState() {
     return state;
 }
 
-HRESULT CPatternQualityFilter::OnEndOfParts() { return SendPagesInFlight(); }
+HRESULT CPatternQualityFilter::OnEndOfParts() {
+    // After FilterFinished the pipeline takes no more parts.
+    if (IsFinished()) {
+        DropPagesInFlight();
+        return S_OK;
+    }
+    return SendPagesInFlight();
+}
 
 }  // namespace xps
