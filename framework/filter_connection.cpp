@@ -1,5 +1,9 @@
 #include "framework/filter_connection.h"
 
+#include <new>
+
+#include "framework/failed_part_info.h"
+
 namespace xps {
 
 FilterConnection::FilterConnection() = default;
@@ -35,7 +39,16 @@ void FilterConnection::SendFilterFinishedOnce() {
 }
 
 void FilterConnection::RequestPipelineShutdown(HRESULT reason) {
-    if (managerControl_) managerControl_->RequestShutdown(reason, nullptr);
+    if (!managerControl_) return;
+    CComPtr<IImgErrorInfo> info;
+    if (!failedPart_.empty()) {
+        // Without memory for it the request still goes, naming no part.
+        try {
+            info = MakeFailedPartInfo(failedPart_);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    managerControl_->RequestShutdown(reason, info);
 }
 
 }  // namespace xps

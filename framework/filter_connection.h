@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "framework/pipeline_filter_base.h"
 #include "printticket/print_ticket_manager.h"
@@ -36,8 +37,13 @@ protected:
     // end of StartOperation and the destructor send it at most once together.
     void SendFilterFinishedOnce();
 
-    // RequestShutdown with no error object, when a manager control is held.
+    // RequestShutdown, when a manager control is held; with an error object
+    // naming the failed part when one was named.
     void RequestPipelineShutdown(HRESULT reason);
+    // Names the part a failure is about for the shutdown request that follows,
+    // for a filter that took further parts since: the pipeline names the part
+    // taken last otherwise.
+    void NameFailedPart(std::u16string partUri) { failedPart_ = std::move(partUri); }
 
 private:
     CComPtr<IInterFilterCommunicator> communicator_;
@@ -46,6 +52,7 @@ private:
     PrintTicketManager ticketManager_;
     std::atomic<LONG> finished_{0};
     std::atomic<LONG> shutdown_{0};
+    std::u16string failedPart_;
 };
 
 }  // namespace xps

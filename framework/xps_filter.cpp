@@ -112,7 +112,7 @@ HRESULT XpsFilter::DispatchPart(IUnknown* part) {
         return ProcessFixedDocument(document);
     if (CComPtr<IFixedPage> page; SUCCEEDED(IUnknownQuery(part, &page)) && page)
         return ProcessFixedPage(page);
-    return consumer_->SendXpsUnknown(part);
+    return ProcessUnknownPart(part);
 }
 
 HRESULT XpsFilter::EndFailedJob(HRESULT failure) {
@@ -192,6 +192,8 @@ HRESULT XpsFilter::ProcessFixedPage(IFixedPage* page) {
     if (!page) return E_POINTER;
     return consumer_->SendFixedPage(page);
 }
+
+HRESULT XpsFilter::ProcessUnknownPart(IUnknown* part) { return consumer_->SendXpsUnknown(part); }
 
 HRESULT XpsFilter::OnEndOfParts() { return S_OK; }
 

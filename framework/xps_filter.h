@@ -34,6 +34,8 @@ protected:
     virtual HRESULT ProcessFixedDocumentSequence(IFixedDocumentSequence* sequence);
     virtual HRESULT ProcessXpsDocument(IXpsDocument* xpsDocument);
     virtual HRESULT ProcessFixedPage(IFixedPage* page);
+    // A part of no kind above.
+    virtual HRESULT ProcessUnknownPart(IUnknown* part);
     // Once, after the last part (or once FilterFinished went out): filters
     // that hold parts send them here.
     virtual HRESULT OnEndOfParts();

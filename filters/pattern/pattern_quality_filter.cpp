@@ -1,5 +1,7 @@
 #include "filters/pattern/pattern_quality_filter.h"
 
+#include <new>
+
 #include "filters/pattern/pattern_setting.h"
 #include "framework/page_resource_dictionaries.h"
 #include "framework/return_if_failed.h"
@@ -27,15 +29,51 @@ HRESULT ReadPartUri(IPartBase* part, std::u16string* uri) {
     return S_OK;
 }
 
+// Rewrites the page's markup in place of its old markup; on any thread.
+HRESULT RewritePage(IFixedPage* page, const RenamingTable& pageRenaming, RewriteJobState& state) {
+    std::u16string pageUri;
+    RETURN_IF_FAILED(ReadPartUri(page, &pageUri));
+    CComPtr<IPrintReadStream> readStream;
+    RETURN_IF_FAILED(page->GetStream(&readStream));
+    if (!readStream) return E_FAIL;
+    CComPtr<IPrintWriteStream> writeStream;
+    RETURN_IF_FAILED(page->GetWriteStream(&writeStream));
+    if (!writeStream) return E_FAIL;
+    return RewriteMarkup(page, pageUri, readStream, writeStream, pageRenaming, state);
+}
+
+HRESULT RemoveOldDictionaries(IFixedPage* page, const std::vector<std::u16string>& dictionaries) {
+    for (auto uri = dictionaries.rbegin(); uri != dictionaries.rend(); ++uri)
+        RETURN_IF_FAILED(page->DeleteResource(uri->c_str()));
+    return S_OK;
+}
+
 }  // namespace
 
-CPatternQualityFilter::CPatternQualityFilter() = default;
+CPatternQualityFilter::CPatternQualityFilter() { dictionaryState_.patternBitmaps = patternBitmaps_; }
 
-// The pending part goes first, GDI+ is shut down, then both maps are freed.
+// The pending part goes first, then the pool (the rewrites still running end),
+// GDI+ is shut down, then both maps are freed.
 CPatternQualityFilter::~CPatternQualityFilter() { AbandonReplacementPart(pendingPart_); }
+
+HRESULT CPatternQualityFilter::ProcessXpsDocument(IXpsDocument* xpsDocument) {
+    RETURN_IF_FAILED(SendPagesInFlight());
+    return XpsFilter::ProcessXpsDocument(xpsDocument);
+}
+
+HRESULT CPatternQualityFilter::ProcessFixedDocument(IFixedDocument* document) {
+    RETURN_IF_FAILED(SendPagesInFlight());
+    return XpsFilter::ProcessFixedDocument(document);
+}
+
+HRESULT CPatternQualityFilter::ProcessUnknownPart(IUnknown* part) {
+    RETURN_IF_FAILED(SendPagesInFlight());
+    return XpsFilter::ProcessUnknownPart(part);
+}
 
 HRESULT CPatternQualityFilter::ProcessFixedDocumentSequence(IFixedDocumentSequence* sequence) {
     if (!sequence) return E_POINTER;
+    RETURN_IF_FAILED(SendPagesInFlight());
     RETURN_IF_FAILED(TicketManager().MergeSequencePrintTicket(sequence));
 
     // Only the job's own ticket turns the pattern on or off, not the user's.
@@ -55,9 +93,11 @@ HRESULT CPatternQualityFilter::ProcessFixedDocumentSequence(IFixedDocumentSequen
 
 HRESULT CPatternQualityFilter::ProcessFixedPage(IFixedPage* page) {
     if (!page) return E_POINTER;
-    if (pattern_ != kPatternFine) return Consumer()->SendFixedPage(page);
+    if (pattern_ != kPatternFine) {
+        RETURN_IF_FAILED(SendPagesInFlight());
+        return Consumer()->SendFixedPage(page);
+    }
 
-    dictionariesToRemove_.clear();
     // Without the page's list the page is still rewritten, with nothing renamed.
     std::vector<PageResourceDictionary> dictionaries;
     if (FAILED(ListPageResourceDictionaries(page, &dictionaries))) dictionaries.clear();
@@ -66,14 +106,12 @@ HRESULT CPatternQualityFilter::ProcessFixedPage(IFixedPage* page) {
 
     // Only the dictionaries attached to this page are renamed in its markup.
     RenamingTable pageRenaming;
+    std::vector<std::u16string> dictionariesToRemove;
     for (const PageResourceDictionary& dictionary : dictionaries) {
         if (SUCCEEDED(ReplaceDictionary(page, dictionary, pageRenaming)))
-            dictionariesToRemove_.push_back(dictionary.uri);
+            dictionariesToRemove.push_back(dictionary.uri);
     }
-
-    RETURN_IF_FAILED(RewritePage(page, pageRenaming));
-    RETURN_IF_FAILED(RemoveOldDictionaries(page));
-    return Consumer()->SendFixedPage(page);
+    return SubmitPage(page, std::move(dictionariesToRemove), std::move(pageRenaming));
 }
 
 void CPatternQualityFilter::AssignNewName(const std::u16string& uri) {
@@ -111,7 +149,7 @@ HRESULT CPatternQualityFilter::ReplaceDictionary(IFixedPage* page, const PageRes
     hr = dictionary.part->GetStream(&oldMarkup);
     if (SUCCEEDED(hr) && !oldMarkup) hr = E_FAIL;
     // Inside a dictionary part no Source is renamed: the table is empty.
-    if (SUCCEEDED(hr)) hr = RewriteMarkup(page, dictionary.uri, oldMarkup, pendingPart_.writeStream, {}, rewriteState_);
+    if (SUCCEEDED(hr)) hr = RewriteMarkup(page, dictionary.uri, oldMarkup, pendingPart_.writeStream, {}, dictionaryState_);
     if (FAILED(hr)) {
         AbandonReplacementPart(pendingPart_);
         return hr;
@@ -126,30 +164,76 @@ HRESULT CPatternQualityFilter::ReplaceDictionary(IFixedPage* page, const PageRes
     return S_OK;
 }
 
-HRESULT CPatternQualityFilter::RewritePage(IFixedPage* page, const RenamingTable& pageRenaming) {
-    std::u16string pageUri;
-    RETURN_IF_FAILED(ReadPartUri(page, &pageUri));
-    CComPtr<IPrintReadStream> readStream;
-    RETURN_IF_FAILED(page->GetStream(&readStream));
-    if (!readStream) return E_FAIL;
-    CComPtr<IPrintWriteStream> writeStream;
-    RETURN_IF_FAILED(page->GetWriteStream(&writeStream));
-    if (!writeStream) return E_FAIL;
-    return RewriteMarkup(page, pageUri, readStream, writeStream, pageRenaming, rewriteState_);
+HRESULT CPatternQualityFilter::SubmitPage(IFixedPage* page, std::vector<std::u16string> dictionariesToRemove,
+                                          RenamingTable pageRenaming) {
+    pagesInFlight_.push_back(PageInFlight{CComPtr<IFixedPage>(page), std::move(dictionariesToRemove),
+                                          TakeRewriteState(), nullptr});
+    PageInFlight& entry = pagesInFlight_.back();
+    try {
+        entry.rewrite = pool_.Submit([page = entry.page, renaming = std::move(pageRenaming), state = entry.state.get(),
+                                      abandoned = abandoned_]() -> HRESULT {
+            if (abandoned->load(std::memory_order_acquire)) return E_ABORT;
+            return RewritePage(page, renaming, *state);
+        });
+    } catch (...) {
+        pagesInFlight_.pop_back();
+        throw;
+    }
+    // The pool's threads each work on one page and the filter thread on the
+    // oldest, so this many keep them all busy.
+    if (pagesInFlight_.size() > workers_ + 1) return SendOldestPage();
+    return S_OK;
 }
 
-HRESULT CPatternQualityFilter::RemoveOldDictionaries(IFixedPage* page) {
-    while (!dictionariesToRemove_.empty()) {
-        const HRESULT hr = page->DeleteResource(dictionariesToRemove_.back().c_str());
-        if (FAILED(hr)) {
-            dictionariesToRemove_.clear();
-            return hr;
-        }
-        dictionariesToRemove_.pop_back();
+HRESULT CPatternQualityFilter::SendOldestPage() {
+    PageInFlight oldest = std::move(pagesInFlight_.front());
+    pagesInFlight_.pop_front();
+    HRESULT hr = pool_.Wait(oldest.rewrite);
+    if (SUCCEEDED(hr)) hr = RemoveOldDictionaries(oldest.page, oldest.dictionariesToRemove);
+    if (SUCCEEDED(hr)) hr = Consumer()->SendFixedPage(oldest.page);
+    if (FAILED(hr)) {
+        // The pipeline would name the part taken last, a later one.
+        if (std::u16string uri; SUCCEEDED(ReadPartUri(oldest.page, &uri))) NameFailedPart(std::move(uri));
+        DropPagesInFlight();
+        return hr;
+    }
+    // Without room to keep it, the next page makes its own.
+    try {
+        spareStates_.push_back(std::move(oldest.state));
+    } catch (const std::bad_alloc&) {
     }
     return S_OK;
 }
 
-HRESULT CPatternQualityFilter::OnEndOfParts() { return S_OK; }
+HRESULT CPatternQualityFilter::SendPagesInFlight() {
+    while (!pagesInFlight_.empty()) RETURN_IF_FAILED(SendOldestPage());
+    return S_OK;
+}
+
+void CPatternQualityFilter::DropPagesInFlight() {
+    abandoned_->store(true, std::memory_order_release);
+    // Each rewrite uses its entry's state until it returned.
+    for (; !pagesInFlight_.empty(); pagesInFlight_.pop_front()) pool_.Wait(pagesInFlight_.front().rewrite);
+}
+
+std::unique_ptr<RewriteJobState> CPatternQualityFilter::TakeRewriteState() {
+    if (spareStates_.empty()) {
+        auto state = std::make_unique<RewriteJobState>();
+        state->patternBitmaps = patternBitmaps_;
+        return state;
+    }
+    std::unique_ptr<RewriteJobState> state = std::move(spareStates_.back());
+    spareStates_.pop_back();
+    return state;
+}
+
+HRESULT CPatternQualityFilter::OnEndOfParts() {
+    // After FilterFinished the pipeline takes no more parts.
+    if (IsFinished()) {
+        DropPagesInFlight();
+        return S_OK;
+    }
+    return SendPagesInFlight();
+}
 
 }  // namespace xps

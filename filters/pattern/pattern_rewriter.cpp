@@ -38,6 +38,15 @@ constexpr size_t kAsciiBlock = 16;
 
 }  // namespace
 
+HRESULT PatternBitmapCache::Decide(const std::u16string& imageUri, IPartImage* image) {
+    std::lock_guard lock(mutex_);
+    if (const auto known = known_.find(imageUri); known != known_.end()) return known->second ? S_OK : S_FALSE;
+    const HRESULT hr = IsPatternBitmap(image);
+    RETURN_IF_FAILED(hr);
+    known_.emplace(imageUri, hr == S_OK);
+    return hr == S_OK ? S_OK : S_FALSE;
+}
+
 struct CPatternRewriter::BrushState {
     bool hasViewport = false;
     std::u16string viewport;
@@ -64,7 +73,7 @@ CPatternRewriter::CPatternRewriter(IPrintWriteStream* writeStream, IFixedPage* p
       pending_(jobState.pending),
       utf8_(jobState.utf8),
       declared_(jobState.declared),
-      patternBitmaps_(jobState.patternBitmaps) {
+      patternBitmaps_(*jobState.patternBitmaps) {
     // What a failed rewrite left behind is not this part's.
     pending_.clear();
 }
@@ -170,13 +179,9 @@ HRESULT CPatternRewriter::ReadImageSource(std::u16string_view value, BrushState&
 }
 
 HRESULT CPatternRewriter::ScaleBrushViewport(BrushState& brush) {
-    auto known = patternBitmaps_.find(brush.imageUri);
-    if (known == patternBitmaps_.end()) {
-        const HRESULT hr = IsPatternBitmap(brush.image);
-        RETURN_IF_FAILED(hr);
-        known = patternBitmaps_.emplace(brush.imageUri, hr == S_OK).first;
-    }
-    return known->second ? ScaleTileViewport(brush.viewport) : S_FALSE;
+    const HRESULT hr = patternBitmaps_.Decide(brush.imageUri, brush.image);
+    RETURN_IF_FAILED(hr);
+    return hr == S_OK ? ScaleTileViewport(brush.viewport) : S_FALSE;
 }
 
 std::u16string CPatternRewriter::RenamedSource(std::u16string_view value) const {

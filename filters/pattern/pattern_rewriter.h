@@ -7,6 +7,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,17 +20,30 @@ namespace xps {
 // Old dictionary part name to the name of the part written in its place.
 using RenamingTable = std::map<std::u16string, std::u16string>;
 
-// What a rewrite keeps from one part to the next of a job: storage it works
-// in, which then need not grow again, and what each image was found to be.
+// Image part name to whether its tiles are scaled (IsPatternBitmap): an image
+// is decoded once for the job, not on every page that uses it. The rewrites
+// that run at once share it; an image is decided under the lock, so two
+// rewrites never decode it both.
+class PatternBitmapCache {
+public:
+    // S_OK when the tiles are scaled, S_FALSE when not; a failure is not kept.
+    HRESULT Decide(const std::u16string& imageUri, IPartImage* image);
+
+private:
+    std::mutex mutex_;
+    std::map<std::u16string, bool> known_;
+};
+
+// What a rewrite keeps from one part to the next: storage it works in, which
+// then need not grow again. One rewrite at a time uses it.
 struct RewriteJobState {
     // Markup not yet written, and its UTF-8 form.
     std::u16string pending;
     std::string utf8;
     // The namespace declarations an element's attributes make.
     std::vector<std::u16string> declared;
-    // Image part name to whether its tiles are scaled (IsPatternBitmap); an
-    // image is decoded once for the job, not on every page that uses it.
-    std::map<std::u16string, bool> patternBitmaps;
+    // What each image was found to be; states of one job share it.
+    std::shared_ptr<PatternBitmapCache> patternBitmaps = std::make_shared<PatternBitmapCache>();
 };
 
 class CPatternRewriter final : public MarkupRewriter {
@@ -69,7 +84,7 @@ private:
     std::u16string& pending_;
     std::string& utf8_;
     std::vector<std::u16string>& declared_;
-    std::map<std::u16string, bool>& patternBitmaps_;
+    PatternBitmapCache& patternBitmaps_;
 };
 
 // Rewrites the markup of partUri from readStream into writeStream with the

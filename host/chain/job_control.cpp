@@ -113,6 +113,15 @@ std::string DescribeErrorInfo(IImgErrorInfo* info) {
     return text;
 }
 
+// The part a filter names as its error's source: the one it failed at, when
+// it had taken further parts since.
+std::string FailedPartOf(IImgErrorInfo* info) {
+    if (!info) return {};
+    BstrHolder source;
+    if (FAILED(info->GetSource(&source)) || !source.Get()) return {};
+    return host::BstrToUtf8(source.Get());
+}
+
 class ManagerControl final : public ComObject<IPrintPipelineManagerControl> {
 public:
     ManagerControl(std::shared_ptr<JobControl> control, int stage)
@@ -124,7 +133,8 @@ public:
             // A filter that could not make its pipe cannot say why; the
             // platform can, on the filter's own thread.
             if (std::string refusal = XpsTakePipeFolderRefusal(); detail.empty()) detail = std::move(refusal);
-            control_->RequestStop(StopReason{StopCause::ShutdownRequested, hrReason, stage_, std::move(detail)});
+            control_->RequestStop(StopReason{StopCause::ShutdownRequested, hrReason, stage_, std::move(detail),
+                                             FailedPartOf(pReason)});
             return S_OK;
         } catch (...) {
             return E_OUTOFMEMORY;

@@ -55,6 +55,7 @@ HRESULT FilterJob::Initialize(IPrintPipelineFilter* filter) {
     input->Close();
     output_ = std::make_shared<chain::PartQueue>(kQueueCapacity);
     control_ = std::make_shared<chain::JobControl>(1);
+    control_->SetPartLookup([input](int) { return chain::DescribePart(input->LastTaken()); });
 
     CComPtr<IXpsDocumentConsumer> consumer = chain::MakeQueueConsumer(output_);
     if (wrapConsumer) consumer = wrapConsumer(consumer);
@@ -85,5 +86,7 @@ HRESULT FilterJob::ShutdownReason() const {
     const chain::StopReason reason = control_->Reason();
     return reason.cause == chain::StopCause::ShutdownRequested ? reason.hr : S_OK;
 }
+
+std::string FilterJob::ShutdownPart() const { return control_ ? control_->Reason().part : std::string(); }
 
 }  // namespace xps::filtertest

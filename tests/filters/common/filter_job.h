@@ -44,6 +44,9 @@ public:
     std::vector<CComPtr<IUnknown>> Sent();
     // The result of the pipeline shutdown the filter asked for; S_OK for none.
     HRESULT ShutdownReason() const;
+    // The part that shutdown names: the one the filter named, else, as the
+    // host says it, the part it took last.
+    std::string ShutdownPart() const;
 
 private:
     std::shared_ptr<chain::PartQueue> output_;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -139,6 +140,7 @@ protected:
         document = NewDocument("/Documents/1/FixedDocument.fdoc");
         job.parts = {Identity(xpsDocument), Identity(sequence), Identity(document)};
         for (const CComPtr<IFixedPage>& page : pages) job.parts.push_back(Identity(page));
+        if (arrangeParts) arrangeParts(job.parts);
         job.wrapConsumer = [this, refuseNewParts](CComPtr<IXpsDocumentConsumer> inner) -> CComPtr<IXpsDocumentConsumer> {
             consumer = filtertest::MakeTestObject<CountingConsumer>(inner, refuseNewParts);
             return consumer.Get();
@@ -158,6 +160,8 @@ protected:
     }
     HRESULT ShutdownReason() const { return job.ShutdownReason(); }
 
+    // Changes the order of the job's parts, or adds some, before the run.
+    std::function<void(std::vector<CComPtr<IUnknown>>&)> arrangeParts;
     filtertest::FilterJob job;
     CComPtr<IPartImage> image;
     std::vector<CComPtr<IFixedPage>> pages;
@@ -331,6 +335,69 @@ TEST_F(PatternFilterTest, APageThatCannotBeRewrittenFailsTheJob) {
     EXPECT_EQ(Run(kFine), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
     EXPECT_TRUE(SentPages().empty());
     EXPECT_EQ(ShutdownReason(), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+}
+
+// A page that can be told from the others by its own path.
+std::string NumberedPage(int number, bool usesTheDictionary) {
+    const std::string own = "<Path Fill=\"#FF000000\" Data=\"M 0,0 L " + std::to_string(number) + ",0 0,1 Z\"/>";
+    if (!usesTheDictionary) return PageMarkup(own + ImageBrushPath(kImageName, "Tile", "0,0,96,96"));
+    std::string markup = PageUsingTheDictionary();
+    markup.insert(markup.find("<Canvas>"), own);
+    return markup;
+}
+
+// More pages than are rewritten at once, with other parts among them: every
+// part goes on in the order it came, each page rewritten as it would be alone.
+TEST_F(PatternFilterTest, PartsGoOnInTheOrderTheyCameWhilePagesAreRewrittenTogether) {
+    constexpr int kPages = 24;
+    CComPtr<IPartResourceDictionary> dictionary = NewDictionary(kDictionaryName, SharedDictionary());
+    for (int i = 1; i <= kPages; ++i) AddPage(NumberedPage(i, i % 3 == 0), i % 3 == 0 ? dictionary.Get() : nullptr);
+    const CComPtr<IUnknown> other = Identity(NewTicket("/Documents/1/other.xml", TicketXml("")));
+    const CComPtr<IUnknown> secondDocument = Identity(NewDocument("/Documents/2/FixedDocument.fdoc"));
+    arrangeParts = [&](std::vector<CComPtr<IUnknown>>& parts) {
+        // After the 7th page (parts 0-2 are the package, sequence and document).
+        parts.insert(parts.begin() + 3 + 7, other);
+        parts.insert(parts.begin() + 3 + 15, secondDocument);
+    };
+    ASSERT_EQ(Run(kFine), S_OK);
+
+    EXPECT_EQ(job.Sent(), job.parts);
+    EXPECT_EQ(consumer->newParts, 1);
+    CComPtr<IUnknown> newDictionary;
+    for (int i = 1; i <= kPages; ++i) {
+        SCOPED_TRACE("page " + std::to_string(i));
+        const CComPtr<IFixedPage>& page = pages[static_cast<size_t>(i - 1)];
+        const std::string markup = ReadPart(page);
+        EXPECT_NE(markup.find("Data=\"M 0,0 L " + std::to_string(i) + ",0 0,1 Z\""), std::string::npos) << markup;
+        EXPECT_NE(markup.find(kDenser), std::string::npos) << markup;
+        const std::vector<Resource> resources = ResourcesOf(page);
+        if (i % 3 != 0) {
+            EXPECT_EQ(NamesOf(resources), std::vector<std::string>{kImageName});
+            continue;
+        }
+        ASSERT_EQ(resources.size(), 2u);
+        EXPECT_EQ(SourceOf(markup), resources[1].name);
+        if (!newDictionary) newDictionary = resources[1].part;
+        EXPECT_EQ(resources[1].part, newDictionary);
+    }
+}
+
+// The job fails with the page's reason, names that page although later ones
+// were taken meanwhile, and sends only the pages before it.
+TEST_F(PatternFilterTest, APageThatFailsAmongOthersEndsTheJobAtThatPage) {
+    constexpr int kPages = 12;
+    constexpr int kFailing = 3;
+    for (int i = 1; i <= kPages; ++i) {
+        AddPage(i == kFailing ? PageMarkup(ImageBrushPath("/Resources/Images/missing.png", "Tile", "0,0,96,96"))
+                              : NumberedPage(i, false),
+                nullptr);
+    }
+    EXPECT_EQ(Run(kFine), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+    const std::vector<CComPtr<IFixedPage>> sent = SentPages();
+    ASSERT_EQ(sent.size(), static_cast<size_t>(kFailing - 1));
+    for (size_t i = 0; i < sent.size(); ++i) EXPECT_EQ(Identity(sent[i]), Identity(pages[i]));
+    EXPECT_EQ(ShutdownReason(), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
+    EXPECT_EQ(job.ShutdownPart(), "/Documents/1/Pages/" + std::to_string(kFailing) + ".fpage");
 }
 
 }  // namespace
