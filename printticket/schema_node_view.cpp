@@ -19,13 +19,24 @@ bool SameAsciiText(std::string_view text, std::u16string_view ascii) {
 }
 
 SchemaElementKind KindOfLocalName(std::string_view localName) {
-    for (const SchemaElementKind kind :
-         {SchemaElementKind::Feature, SchemaElementKind::Option, SchemaElementKind::ScoredProperty,
-          SchemaElementKind::ParameterInit, SchemaElementKind::Property, SchemaElementKind::Value,
-          SchemaElementKind::ParameterRef}) {
-        if (SameAsciiText(localName, SchemaElementName(kind))) return kind;
+    // The seven names differ in length: one comparison at most.
+    SchemaElementKind kind = SchemaElementKind::Other;
+    switch (localName.size()) {
+        case 5: kind = SchemaElementKind::Value; break;
+        case 6: kind = SchemaElementKind::Option; break;
+        case 7: kind = SchemaElementKind::Feature; break;
+        case 8: kind = SchemaElementKind::Property; break;
+        case 12: kind = SchemaElementKind::ParameterRef; break;
+        case 13: kind = SchemaElementKind::ParameterInit; break;
+        case 14: kind = SchemaElementKind::ScoredProperty; break;
+        default: return kind;
     }
-    return SchemaElementKind::Other;
+    return SameAsciiText(localName, SchemaElementName(kind)) ? kind : SchemaElementKind::Other;
+}
+
+bool IsFrameworkUri(std::string_view uri) {
+    static const std::string frameworkUri = Utf8Of(kPrintSchemaFrameworkUri);
+    return uri == frameworkUri;
 }
 
 }  // namespace
@@ -38,7 +49,7 @@ SchemaElementKind SchemaElementKindOf(dom::NodeHandle node) {
 SchemaElementKind FrameworkElementKindOf(dom::NodeHandle node, dom::ElementNames* names) {
     dom::ElementNames own;
     dom::ElementNames& read = names ? *names : own;
-    if (!dom::ReadElementNames(node, read) || !SameAsciiText(read.namespaceUri, kPrintSchemaFrameworkUri))
+    if (!dom::ReadElementNames(node, read) || !IsFrameworkUri(read.namespaceUri))
         return SchemaElementKind::Other;
     return KindOfLocalName(read.localName);
 }

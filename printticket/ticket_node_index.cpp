@@ -68,6 +68,70 @@ void TicketNodeIndex::Selection::Erase(dom::NodeHandle node) {
     std::erase(rest_, node);
 }
 
+void TicketNodeIndex::SpanTable::Clear() {
+    slots_.clear();
+    used_ = 0;
+}
+
+std::size_t TicketNodeIndex::SpanTable::Home(dom::NodeHandle node) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(node);
+    return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 7) & (slots_.size() - 1);
+}
+
+const TicketNodeIndex::PathSpan* TicketNodeIndex::SpanTable::Find(dom::NodeHandle node) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = Home(node);; at = (at + 1) & mask) {
+        if (slots_[at].node == node) return &slots_[at].span;
+        if (!slots_[at].node) return nullptr;
+    }
+}
+
+void TicketNodeIndex::SpanTable::Grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (!slot.node) continue;
+        std::size_t at = Home(slot.node);
+        while (slots_[at].node) at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+}
+
+bool TicketNodeIndex::SpanTable::Insert(dom::NodeHandle node, PathSpan span) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = Home(node);
+    for (; slots_[at].node; at = (at + 1) & mask)
+        if (slots_[at].node == node) return false;
+    slots_[at] = {node, span};
+    ++used_;
+    return true;
+}
+
+void TicketNodeIndex::SpanTable::Erase(dom::NodeHandle node) {
+    if (slots_.empty()) return;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = Home(node);
+    while (slots_[at].node != node) {
+        if (!slots_[at].node) return;
+        at = (at + 1) & mask;
+    }
+    // Moves back the slots after the hole that may not stay behind it, so
+    // that no search stops early.
+    std::size_t hole = at;
+    for (std::size_t next = (hole + 1) & mask; slots_[next].node; next = (next + 1) & mask) {
+        const std::size_t home = Home(slots_[next].node);
+        const bool homeAfterHole = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (homeAfterHole) continue;
+        slots_[hole] = slots_[next];
+        hole = next;
+    }
+    slots_[hole] = {};
+    --used_;
+}
+
 TicketNodeIndex::TicketNodeIndex() = default;
 
 std::string_view TicketNodeIndex::NameOf(const PathRecord& record) const {
@@ -125,21 +189,17 @@ HRESULT TicketNodeIndex::Build(dom::NodeHandle root) {
         slots_.clear();
         names_.clear();
         pathPool_.clear();
-        entries_.clear();
+        entries_.Clear();
         paths_.push_back({kNoParent, SchemaElementKind::Other, 0, 0, 0, {}});
         paths_[kRootPath].selected.InsertAt(0, root);
         pathPool_.push_back(kRootPath);
-        entries_.emplace(root, PathSpan{0, 1});
-        const PathList rootPaths{kRootPath};
+        const PathSpan rootPaths{0, 1};
+        entries_.Insert(root, rootPaths);
         for (dom::NodeHandle child = dom::FirstChildOf(root); child; child = dom::NextSiblingOf(child)) {
             RETURN_IF_FAILED(Add(child, rootPaths, true));
         }
         return S_OK;
     });
-}
-
-TicketNodeIndex::PathList TicketNodeIndex::PathsOf(const PathSpan& span) const {
-    return PathList(pathPool_.begin() + span.offset, pathPool_.begin() + span.offset + span.count);
 }
 
 void TicketNodeIndex::Insert(PathId path, dom::NodeHandle node, bool inOrder) {
@@ -156,31 +216,38 @@ void TicketNodeIndex::Insert(PathId path, dom::NodeHandle node, bool inOrder) {
     selected.InsertAt(at, node);
 }
 
-HRESULT TicketNodeIndex::Add(dom::NodeHandle node, const PathList& parentPaths, bool inOrder) {
+HRESULT TicketNodeIndex::Add(dom::NodeHandle node, PathSpan parentPaths, bool inOrder) {
     const SchemaElementKind kind = FrameworkElementKindOf(node);
     // No step leads through anything else.
     if (kind == SchemaElementKind::Other) return S_OK;
-    if (entries_.count(node)) return S_OK;
     std::string_view name;
     if (kind != SchemaElementKind::Value) RETURN_IF_FAILED(ReadNameAttribute(node, scratch_, name));
     // Options and ParameterRefs are also looked up without a name.
     const bool alsoUnnamed = kind == SchemaElementKind::Option || kind == SchemaElementKind::ParameterRef;
-    PathList ownPaths;
-    for (const PathId parent : parentPaths) {
+    // The element's paths go to the end of the pool, each once.
+    const std::size_t offset = pathPool_.size();
+    if (offset + 2 * std::size_t{parentPaths.count} > std::numeric_limits<std::uint32_t>::max())
+        throw std::bad_alloc();
+    for (std::uint32_t i = 0; i < parentPaths.count; ++i) {
+        const PathId parent = pathPool_[parentPaths.offset + i];
         for (int form = 0; form < (alsoUnnamed ? 2 : 1); ++form) {
             std::string_view stepName;
             // An element that no lookup could name (a Feature without a
             // name) is selected by no path.
             if (!PathStepName(kind, form == 0 ? name : std::string_view{}, stepName)) continue;
             const PathId path = Intern(parent, kind, stepName);
-            if (std::find(ownPaths.begin(), ownPaths.end(), path) == ownPaths.end()) ownPaths.push_back(path);
+            if (std::find(pathPool_.begin() + static_cast<std::ptrdiff_t>(offset), pathPool_.end(), path) ==
+                pathPool_.end())
+                pathPool_.push_back(path);
         }
     }
-    if (pathPool_.size() + ownPaths.size() > std::numeric_limits<std::uint32_t>::max()) throw std::bad_alloc();
-    const PathSpan span{static_cast<std::uint32_t>(pathPool_.size()), static_cast<std::uint32_t>(ownPaths.size())};
-    pathPool_.insert(pathPool_.end(), ownPaths.begin(), ownPaths.end());
-    entries_.emplace(node, span);
-    for (const PathId path : ownPaths) Insert(path, node, inOrder);
+    const PathSpan ownPaths{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(pathPool_.size() - offset)};
+    // An element indexed already keeps what it has.
+    if (!entries_.Insert(node, ownPaths)) {
+        pathPool_.resize(offset);
+        return S_OK;
+    }
+    for (std::uint32_t i = 0; i < ownPaths.count; ++i) Insert(pathPool_[ownPaths.offset + i], node, inOrder);
     for (dom::NodeHandle child = dom::FirstChildOf(node); child; child = dom::NextSiblingOf(child)) {
         RETURN_IF_FAILED(Add(child, ownPaths, inOrder));
     }
@@ -193,25 +260,24 @@ dom::NodeHandle TicketNodeIndex::Find(PathId path) const {
 
 HRESULT TicketNodeIndex::Forget(dom::NodeHandle node) {
     if (!node) return E_POINTER;
-    return CallNoThrow([&]() -> HRESULT {
-        const auto entry = entries_.find(node);
-        if (entry == entries_.end()) return S_OK;
-        for (dom::NodeHandle child = dom::FirstChildOf(node); child; child = dom::NextSiblingOf(child)) {
-            RETURN_IF_FAILED(Forget(child));
-        }
-        for (const PathId path : PathsOf(entry->second)) paths_[path].selected.Erase(node);
-        entries_.erase(node);
-        return S_OK;
-    });
+    const PathSpan* entry = entries_.Find(node);
+    if (!entry) return S_OK;
+    const PathSpan paths = *entry;
+    for (dom::NodeHandle child = dom::FirstChildOf(node); child; child = dom::NextSiblingOf(child)) {
+        RETURN_IF_FAILED(Forget(child));
+    }
+    for (std::uint32_t i = 0; i < paths.count; ++i) paths_[pathPool_[paths.offset + i]].selected.Erase(node);
+    entries_.Erase(node);
+    return S_OK;
 }
 
 HRESULT TicketNodeIndex::Learn(dom::NodeHandle parent, dom::NodeHandle child) {
     if (!parent || !child) return E_POINTER;
     return CallNoThrow([&]() -> HRESULT {
-        const auto entry = entries_.find(parent);
+        const PathSpan* entry = entries_.Find(parent);
         // Under an element no path selects, nothing is selected either.
-        if (entry == entries_.end()) return S_OK;
-        return Add(child, PathsOf(entry->second), false);
+        if (!entry) return S_OK;
+        return Add(child, *entry, false);
     });
 }
 

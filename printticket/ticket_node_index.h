@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "printticket/schema_element.h"
@@ -79,13 +78,33 @@ private:
         std::uint32_t count;
     };
 
-    using PathList = std::vector<PathId>;
+    // The paths of each indexed element, by its handle: open addressing,
+    // so that an element costs no allocation of its own.
+    class SpanTable {
+    public:
+        void Clear();
+        const PathSpan* Find(dom::NodeHandle node) const;
+        // False when the node is there already.
+        bool Insert(dom::NodeHandle node, PathSpan span);
+        void Erase(dom::NodeHandle node);
 
-    HRESULT Add(dom::NodeHandle node, const PathList& parentPaths, bool inOrder);
+    private:
+        struct Slot {
+            dom::NodeHandle node = nullptr;
+            PathSpan span{};
+        };
+        std::size_t Home(dom::NodeHandle node) const;
+        void Grow();
+
+        std::vector<Slot> slots_;
+        std::size_t used_ = 0;
+    };
+
+    // parentPaths: in pathPool_.
+    HRESULT Add(dom::NodeHandle node, PathSpan parentPaths, bool inOrder);
     PathId Intern(PathId parent, SchemaElementKind kind, std::string_view name);
     std::string_view NameOf(const PathRecord& record) const;
     void Grow();
-    PathList PathsOf(const PathSpan& span) const;
     // Adds the element to the path's selection.
     void Insert(PathId path, dom::NodeHandle node, bool inOrder);
 
@@ -94,7 +113,7 @@ private:
     std::vector<PathId> slots_;
     std::string names_;
     std::vector<PathId> pathPool_;
-    std::unordered_map<dom::NodeHandle, PathSpan> entries_;
+    SpanTable entries_;
     std::string scratch_;
 };
 

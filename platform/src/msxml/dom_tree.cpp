@@ -65,7 +65,8 @@ void AppendChildRaw(xmlNodePtr parent, xmlNodePtr child) {
 }
 
 // Copies of a source subtree's namespace declarations and of the namespaces
-// it uses from outside.
+// it uses from outside. Most subtrees use a few namespaces, kept in a list;
+// a table takes over for more.
 class NamespaceMap {
 public:
     NamespaceMap(CDomDocument& target, xmlDocPtr doc) : target_(target), doc_(doc) {}
@@ -76,26 +77,39 @@ public:
             xmlNsPtr c = Required(xmlNewNs(nullptr, d->href, d->prefix));
             *tail = c;
             tail = &c->next;
-            map_[d] = c;
+            Slot(d) = c;
         }
     }
 
     xmlNsPtr Map(xmlNsPtr ns) {
         if (!ns) return nullptr;
-        if (auto found = map_.find(ns); found != map_.end()) return found->second;
-        xmlNsPtr mapped;
+        xmlNsPtr& mapped = Slot(ns);
+        if (mapped) return mapped;
         if (ns->prefix && xmlStrEqual(ns->prefix, BAD_CAST "xml"))
             mapped = Required(xmlSearchNs(doc_, reinterpret_cast<xmlNodePtr>(doc_), ns->prefix));
         else
             mapped = target_.SharedNodeNamespace(ns->href, ns->prefix);
-        map_[ns] = mapped;
         return mapped;
     }
 
 private:
+    static constexpr std::size_t kListed = 16;
+
+    // The copy of a source namespace, null until it is made.
+    xmlNsPtr& Slot(xmlNsPtr source) {
+        if (!table_.empty()) return table_[source];
+        for (auto& [from, to] : list_)
+            if (from == source) return to;
+        if (list_.size() < kListed) return list_.emplace_back(source, nullptr).second;
+        for (const auto& [from, to] : list_) table_.emplace(from, to);
+        list_.clear();
+        return table_[source];
+    }
+
     CDomDocument& target_;
     xmlDocPtr doc_;
-    std::unordered_map<xmlNsPtr, xmlNsPtr> map_;
+    std::vector<std::pair<xmlNsPtr, xmlNsPtr>> list_;
+    std::unordered_map<xmlNsPtr, xmlNsPtr> table_;
 };
 
 xmlAttrPtr CopyAttribute(xmlDocPtr doc, const xmlAttr* source, NamespaceMap& namespaces) {
