@@ -107,6 +107,7 @@ void TicketPathWalker::DropIndex() {
     index_.reset();
     indexedRoot_ = nullptr;
     delta_ = nullptr;
+    deltaTop_ = nullptr;
     DropWholeCopies();
 }
 
@@ -179,11 +180,18 @@ HRESULT TicketPathWalker::RemoveOwnNode(dom::NodeHandle node) {
 }
 
 HRESULT TicketPathWalker::CopyIntoOwnNode(dom::NodeHandle source, dom::NodeHandle parent) {
-    CComPtr<IXMLDOMNode> sourceObject, parentObject;
-    RETURN_IF_FAILED(DeltaObject(source, sourceObject));
+    CComPtr<IXMLDOMNode> parentObject;
     RETURN_IF_FAILED(BaseObject(parent, parentObject));
-    const HRESULT hr =
-        CopiesWhole(source) ? CopyWhole(sourceObject, parentObject) : CopyTicketNode(sourceObject, parentObject);
+    const bool whole = CopiesWhole(source);
+    // A child of the delta's root is read no more once it is placed, and no
+    // copy of an element above it can follow: it moves instead of being
+    // copied, which leaves the same tree.
+    HRESULT hr = whole && dom::ParentOf(source) == deltaTop_ ? dom::MoveSubtree(delta_, source, parentObject) : S_FALSE;
+    if (hr == S_FALSE) {
+        CComPtr<IXMLDOMNode> sourceObject;
+        RETURN_IF_FAILED(DeltaObject(source, sourceObject));
+        hr = whole ? CopyWhole(sourceObject, parentObject) : CopyTicketNode(sourceObject, parentObject);
+    }
     if (FAILED(hr) || SchemaElementKindOf(source) == SchemaElementKind::Other) return hr;
     // The copy is the parent's last child now.
     const dom::NodeHandle copy = dom::LastChildOf(parent);
@@ -288,6 +296,7 @@ HRESULT TicketPathWalker::MergeTicketChildren(IXMLDOMNode* deltaElement, PathId 
     if (!element) return E_INVALIDARG;
     if (!index_) return E_UNEXPECTED;
     delta_ = deltaElement;
+    deltaTop_ = element;
     return CallNoThrow([&] { return MergeChildren(element, path, SchemaElementKindOf(element)); });
 }
 
@@ -295,10 +304,12 @@ HRESULT TicketPathWalker::MergeChildren(dom::NodeHandle deltaElement, PathId pat
     dom::NodeHandle child = dom::FirstChildOf(deltaElement);
     if (!child) return S_FALSE;
     HRESULT answer = S_OK;
-    // The merge copies from the delta and never changes it.
-    for (; child; child = dom::NextSiblingOf(child)) {
+    while (child) {
+        // The child may move to the base.
+        const dom::NodeHandle next = dom::NextSiblingOf(child);
         answer = MergeNode(child, path, kind);
         if (FAILED(answer) || answer == kTicketNodeNotFound) return answer;
+        child = next;
     }
     return answer;
 }

@@ -58,7 +58,7 @@ public:
 
     // Folds the children of a delta element (an element of another
     // document) whose counterpart has the indexed path `path` into this
-    // document. Answers S_OK, kTicketNodeFound, kTicketNodeNotFound (the last
+    // document; children that are added as a whole move out of the delta. Answers S_OK, kTicketNodeFound, kTicketNodeNotFound (the last
     // child that could not be placed: the children after it are left),
     // kTicketNodesSame, S_FALSE when there are no children, or a failure.
     // Needs IndexDocument.
@@ -86,8 +86,10 @@ private:
 
     std::unique_ptr<TicketNodeIndex> index_;
     CComPtr<IXMLDOMNode> indexedRoot_;
-    // A node of the delta being merged, to reach the delta's node objects.
+    // A node of the delta being merged, to reach the delta's node objects,
+    // and the element whose children are merged.
     CComPtr<IXMLDOMNode> delta_;
+    dom::NodeHandle deltaTop_ = nullptr;
     bool wholeCopies_ = false;
     // This document's framework prefix in UTF-8, without its colon.
     std::string frameworkPrefixName_;

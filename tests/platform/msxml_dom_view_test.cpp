@@ -123,6 +123,70 @@ TEST(DomView, MakesNodeObjectsOnlyForHandlesOfTheSameDocument) {
     EXPECT_EQ(object.Get(), Select(first, "/a/b").Get());
 }
 
+// A move leaves both trees as importNode, appendChild and removeChild would:
+// into a parsed document and into one built through the DOM, whose names
+// live elsewhere, with namespaces declared above, on and below the element.
+TEST(DomView, MovesASubtreeAsACopyAndARemovalWould) {
+    constexpr const char* kSource =
+        "<s:root xmlns:s=\"urn:s\" xmlns:t=\"urn:t\"><keep/><s:moved t:a=\"1\" b=\"x&amp;y\" xml:lang=\"en\">"
+        "<inner xmlns=\"urn:d\" c=\"2\">text<![CDATA[<c>]]><!--n--><?p q?></inner><t:leaf/></s:moved><after/>"
+        "</s:root>";
+    for (const bool parsedTarget : {true, false}) {
+        SCOPED_TRACE(parsedTarget ? "into a parsed document" : "into a built document");
+        CComPtr<IXMLDOMDocument2> copySource = NewDocument(), moveSource = NewDocument();
+        ASSERT_EQ(LoadXml(copySource, kSource), VARIANT_TRUE);
+        ASSERT_EQ(LoadXml(moveSource, kSource), VARIANT_TRUE);
+        auto target = [&] {
+            CComPtr<IXMLDOMDocument2> document = NewDocument();
+            if (parsedTarget) {
+                EXPECT_EQ(LoadXml(document, "<s:top xmlns:s=\"urn:s\"><first/></s:top>"), VARIANT_TRUE);
+            } else {
+                CComPtr<IXMLDOMNode> top, appended;
+                EXPECT_EQ(document->createNode(IntVariant(NODE_ELEMENT), Bstr("s:top"), Bstr("urn:s"), &top), S_OK);
+                EXPECT_EQ(document->appendChild(top, &appended), S_OK);
+            }
+            return document;
+        };
+        CComPtr<IXMLDOMDocument2> copyTarget = target(), moveTarget = target();
+        StringVariant namespaces("xmlns:s='urn:s'");
+        for (IXMLDOMDocument2* d : {copySource.Get(), moveSource.Get(), copyTarget.Get(), moveTarget.Get()})
+            ASSERT_EQ(d->setProperty(Bstr("SelectionNamespaces"), namespaces.get()), S_OK);
+
+        // What the DOM's copy and removal give.
+        CComPtr<IXMLDOMNode> original = Select(copySource, "/s:root/s:moved");
+        CComPtr<IXMLDOMDocument3> importer;
+        ASSERT_EQ(copyTarget->QueryInterface(IID_IXMLDOMDocument3, reinterpret_cast<void**>(&importer)), S_OK);
+        CComPtr<IXMLDOMNode> copy, appended, removed;
+        ASSERT_EQ(importer->importNode(original, VARIANT_TRUE, &copy), S_OK);
+        ASSERT_EQ(Select(copyTarget, "/s:top")->appendChild(copy, &appended), S_OK);
+        ASSERT_EQ(Select(copySource, "/s:root")->removeChild(original, &removed), S_OK);
+
+        // The same by a move, with no node object held in the subtree.
+        const dom::NodeHandle moving = dom::NextSiblingOf(dom::FirstChildOf(dom::HandleOf(Select(moveSource, "/s:root"))));
+        ASSERT_EQ(dom::MoveSubtree(moveSource, moving, Select(moveTarget, "/s:top")), S_OK);
+        EXPECT_EQ(Xml(moveTarget), Xml(copyTarget));
+        EXPECT_EQ(Xml(moveSource), Xml(copySource));
+        // The moved element is the target's own now, no longer the source's.
+        EXPECT_EQ(Xml(Select(moveTarget, "/s:top/s:moved")), Xml(copy));
+        EXPECT_EQ(dom::MoveSubtree(moveSource, moving, Select(moveTarget, "/s:top")), E_INVALIDARG);
+    }
+}
+
+TEST(DomView, DoesNotMoveASubtreeWhoseNodesAreHeld) {
+    CComPtr<IXMLDOMDocument2> source = NewDocument(), target = NewDocument();
+    ASSERT_EQ(LoadXml(source, "<r><m a=\"1\"><n/></m></r>"), VARIANT_TRUE);
+    ASSERT_EQ(LoadXml(target, "<t/>"), VARIANT_TRUE);
+    const std::string before = Xml(source);
+    CComPtr<IXMLDOMNode> held = Select(source, "/r/m/n");
+    const dom::NodeHandle m = dom::ParentOf(dom::HandleOf(held));
+    EXPECT_EQ(dom::MoveSubtree(source, m, Select(target, "/t")), S_FALSE);
+    EXPECT_EQ(Xml(source), before);
+    EXPECT_EQ(Xml(target), "<?xml version=\"1.0\"?>\r\n<t/>\r\n");
+    // Within one document the DOM's own calls serve.
+    held = nullptr;
+    EXPECT_EQ(dom::MoveSubtree(source, m, Select(source, "/r")), E_INVALIDARG);
+}
+
 TEST(DomView, ReadsTheMarkupTheXmlPropertyGives) {
     CComPtr<IXMLDOMDocument2> document = NewDocument();
     ASSERT_EQ(LoadXml(document, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"

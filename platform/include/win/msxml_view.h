@@ -3,7 +3,8 @@
 // and names and text are UTF-8 views into the tree. A handle stays valid while
 // its node is part of its document and the document lives; the tree must not
 // change while views read from it are in use. Node objects are made only for
-// the handles a caller asks for, to change the tree through the DOM.
+// the handles a caller asks for, to change the tree through the DOM. One edit
+// works on handles too: moving a subtree from one document to another.
 #pragma once
 
 #include <string>
@@ -49,6 +50,15 @@ XPS_PLATFORM_API HRESULT ReadAttributeValue(NodeHandle element, std::string_view
 // (any of its node objects) belongs to, with a reference for the caller. A
 // handle of another document: E_INVALIDARG.
 XPS_PLATFORM_API HRESULT NodeObjectOf(IXMLDOMNode* sameDocument, NodeHandle node, IXMLDOMNode** object) noexcept;
+
+// Moves an element (and what it holds) of the tree of the document that
+// `sameDocument` belongs to to the end of the children of `parent`, an
+// element of another document: that tree then holds what importNode and
+// appendChild would have put there, and the element's own document no longer
+// holds it. S_FALSE, nothing moved, when a node object is held for anything
+// in the subtree or it holds what a copy would not take as it is (an entity
+// reference, an ID attribute).
+XPS_PLATFORM_API HRESULT MoveSubtree(IXMLDOMNode* sameDocument, NodeHandle element, IXMLDOMNode* parent) noexcept;
 
 // The node's `xml` property as UTF-8, without the round trip through UTF-16.
 XPS_PLATFORM_API HRESULT ReadMarkup(IXMLDOMNode* node, std::string& markup) noexcept;

@@ -7,6 +7,7 @@
 #include "dom_document.h"
 #include "dom_element.h"
 #include "dom_node.h"
+#include "dom_tree.h"
 #include "node_names.h"
 #include "tree_walk.h"
 #include "xml_serializer.h"
@@ -107,6 +108,24 @@ HRESULT NodeObjectOf(IXMLDOMNode* sameDocument, NodeHandle handle, IXMLDOMNode**
     msxml::CDomDocument& owner = known->Owner();
     if (node->doc != owner.Xml() && node != reinterpret_cast<xmlNodePtr>(owner.Xml())) return E_INVALIDARG;
     return msxml::Guarded([&] { return msxml::ReturnNode(owner, node, object); });
+}
+
+HRESULT MoveSubtree(IXMLDOMNode* sameDocument, NodeHandle element, IXMLDOMNode* parent) noexcept {
+    msxml::DomNodeObject* from = msxml::FindNodeObject(sameDocument);
+    msxml::DomNodeObject* into = msxml::FindNodeObject(parent);
+    xmlNodePtr node = NodeOf(element);
+    if (!from || !into || !node) return E_INVALIDARG;
+    msxml::CDomDocument& source = from->Owner();
+    msxml::CDomDocument& target = into->Owner();
+    xmlNodePtr newParent = into->Node();
+    if (&source == &target || node->doc != source.Xml() || !newParent || newParent->type != XML_ELEMENT_NODE ||
+        newParent->doc != target.Xml())
+        return E_INVALIDARG;
+    if (!msxml::CanMoveSubtree(node)) return S_FALSE;
+    return msxml::Guarded([&] {
+        msxml::MoveSubtree(source, target, newParent, node);
+        return S_OK;
+    });
 }
 
 HRESULT ReadMarkup(IXMLDOMNode* node, std::string& markup) noexcept {
