@@ -151,13 +151,15 @@ void TicketDomMemory(benchmark::State& state) {
     state.counters["dom_bytes_per_byte"] = perByte;
 }
 
-// One merge as a filter's ticket manager runs it for the job ticket: the
-// large ticket as the delta over a small user ticket.
-void TicketMerge(benchmark::State& state) {
+// One merge of a small and a large ticket, timed against one parse of the
+// large one.
+void MergeOfLargeTicket(benchmark::State& state, bool largeIsDelta) {
     const int features = static_cast<int>(state.range(0));
     const double parse = ParseSeconds(features);
-    const std::string base = LargeTicket(10);
-    const std::string& delta = Shared().Ticket(features);
+    const std::string small = LargeTicket(10);
+    const std::string& large = Shared().Ticket(features);
+    const std::string& base = largeIsDelta ? small : large;
+    const std::string& delta = largeIsDelta ? large : small;
     double total = 0;
     for (auto _ : state) {
         CComPtr<IStream> result;
@@ -176,6 +178,14 @@ void TicketMerge(benchmark::State& state) {
     SetTicketCounters(state, features);
     state.counters["parses_per_merge"] = total / static_cast<double>(state.iterations()) / parse;
 }
+
+// One merge as a filter's ticket manager runs it for the job ticket: the
+// large ticket as the delta over a small user ticket.
+void TicketMerge(benchmark::State& state) { MergeOfLargeTicket(state, true); }
+
+// A small delta over the large ticket, as the document and page levels merge
+// their tickets over a large merged job ticket.
+void TicketMergeOverLargeBase(benchmark::State& state) { MergeOfLargeTicket(state, false); }
 
 // What a filter that never reads the job ticket pays for it at the part: the
 // markup read, its parse checked without a tree, its root's start tag read.
@@ -240,6 +250,7 @@ void UserTicketThroughDefaultChain(benchmark::State& state) {
 BENCHMARK(TicketParse)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TicketDomMemory)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TicketMerge)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(TicketMergeOverLargeBase)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TicketPartCheck)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(JobTicketThroughDefaultChain)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UserTicketThroughDefaultChain)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "framework/heap_text.h"
 #include "framework/part_stream_adapters.h"
 #include "framework/return_if_failed.h"
-#include "framework/stream_writers.h"
 #include "framework/xd_exception.h"
 #include "platform/src/msxml/xml_limits.h"
 #include "win/bstr_holder.h"
 #include "win/com_object.h"
+#include "win/msxml_view.h"
 
 namespace xps {
 
@@ -211,11 +212,17 @@ HRESULT SaveTicketXml(IXMLDOMNode* node, IStream* stream) {
     if (!node || !stream) return E_POINTER;
     return CallNoThrow([&]() -> HRESULT {
         RETURN_IF_FAILED(SeekToStart(stream));
-        BstrHolder xml;
-        RETURN_IF_FAILED(node->get_xml(&xml));
-        ScopedHeapText text;
-        AssignText(text.Get(), xml.IsNull() ? u"" : xml.Get());
-        return WriteUtf8ToStream(&text.Get(), stream);
+        // The node's xml property, taken as UTF-8 directly.
+        std::string markup;
+        RETURN_IF_FAILED(dom::ReadMarkup(node, markup));
+        // As the text conversion refuses an empty text.
+        if (markup.empty()) return E_FAIL;
+        if (markup.size() > std::numeric_limits<ULONG>::max()) return E_OUTOFMEMORY;
+        const auto count = static_cast<ULONG>(markup.size());
+        ULONG written = 0;
+        const HRESULT hr = stream->Write(markup.data(), count, &written);
+        RETURN_IF_FAILED(hr);
+        return written < count ? STG_E_MEDIUMFULL : hr;
     });
 }
 

@@ -46,7 +46,7 @@ HRESULT CloneTicketDocument(IXMLDOMDocument2* source, IXMLDOMDocument2** copy);
 HRESULT ParsePrintTicketStream(IStream* stream, IXMLDOMDocument2** document, BSTR* message);
 
 // Writes the node's markup as UTF-8 from the start of the stream. A null node
-// or stream: E_POINTER.
+// or stream: E_POINTER; a node of another DOM: E_INVALIDARG.
 HRESULT SaveTicketXml(IXMLDOMNode* node, IStream* stream);
 
 }  // namespace xps

@@ -1,7 +1,5 @@
 #include "printticket/ticket_merge.h"
 
-#include <string>
-
 #include "framework/return_if_failed.h"
 #include "framework/xd_exception.h"
 #include "printticket/dom_helpers.h"
@@ -36,18 +34,11 @@ HRESULT MergeTicketTrees(TicketPathWalker& walker, IXMLDOMDocument2* delta) {
         HRESULT hr = deltaWalker.SelectTicketRoot(&deltaRoot);
         if (SUCCEEDED(hr)) hr = walker.SelectTicketRoot(&baseRoot);
         RETURN_IF_FAILED(hr);
-        std::u16string startPath = u"/";
-        std::u16string rootName;
-        RETURN_IF_FAILED(GetNodeName(baseRoot, rootName));
-        startPath += rootName;
         // One index of the base for the whole merge: each delta element's
         // counterpart is then found without searching the base again.
-        hr = walker.IndexDocument(baseRoot, startPath);
-        RETURN_IF_FAILED(hr);
-        // Without whole copies every element is copied on its own, which
-        // writes the same.
-        if (FAILED(walker.PrepareWholeCopies(deltaWalker, deltaRoot))) walker.DropWholeCopies();
-        hr = walker.MergeTicketChildren(deltaRoot, startPath);
+        RETURN_IF_FAILED(walker.IndexDocument(baseRoot));
+        walker.AllowWholeCopies();
+        hr = walker.MergeTicketChildren(deltaRoot, TicketNodeIndex::kRootPath);
         walker.DropIndex();
         return hr;
     });

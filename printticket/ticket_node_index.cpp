@@ -1,230 +1,283 @@
 #include "printticket/ticket_node_index.h"
 
 #include <algorithm>
+#include <functional>
+#include <limits>
+#include <new>
 
 #include "framework/return_if_failed.h"
 #include "framework/xd_exception.h"
-#include "printticket/dom_helpers.h"
-#include "printticket/schema_namespaces.h"
-#include "win/bstr_holder.h"
+#include "printticket/schema_node_view.h"
 
 namespace xps {
 
 namespace {
 
-IUnknown* IdentityOf(IXMLDOMNode* node) {
-    IUnknown* identity = nullptr;
-    if (FAILED(node->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity)
-        return nullptr;
-    // The node's own reference (held by the index) keeps it alive.
-    identity->Release();
-    return identity;
-}
+constexpr TicketNodeIndex::PathId kNoParent = std::numeric_limits<TicketNodeIndex::PathId>::max();
 
-// XPath steps name Print Schema elements by their namespace, not their prefix.
-bool InFrameworkNamespace(IXMLDOMNode* node) {
-    BstrHolder uri;
-    return SUCCEEDED(node->get_namespaceURI(&uri)) && uri.View() == kPrintSchemaFrameworkUri;
-}
-
-// The element and its ancestors, outermost first.
-HRESULT AncestryOf(IXMLDOMNode* node, std::vector<IUnknown*>& chain, std::vector<CComPtr<IXMLDOMNode>>& held) {
-    CComPtr<IXMLDOMNode> current(node);
-    while (current) {
-        chain.push_back(IdentityOf(current));
-        held.push_back(current);
-        CComPtr<IXMLDOMNode> parent;
-        const HRESULT hr = current->get_parentNode(&parent);
-        RETURN_IF_FAILED(hr);
-        current = parent;
-    }
+// The node and its ancestors, outermost first.
+void AncestryOf(dom::NodeHandle node, std::vector<dom::NodeHandle>& chain) {
+    for (; node; node = dom::ParentOf(node)) chain.push_back(node);
     std::reverse(chain.begin(), chain.end());
-    std::reverse(held.begin(), held.end());
-    return S_OK;
 }
 
 // Whether a comes before b in document order; only asked when one path
 // selects more than one element (a ticket that repeats a name).
-HRESULT Precedes(IXMLDOMNode* a, IXMLDOMNode* b, bool& before) {
-    std::vector<IUnknown*> chainA, chainB;
-    std::vector<CComPtr<IXMLDOMNode>> heldA, heldB;
-    HRESULT hr = AncestryOf(a, chainA, heldA);
-    if (SUCCEEDED(hr)) hr = AncestryOf(b, chainB, heldB);
-    RETURN_IF_FAILED(hr);
+bool Precedes(dom::NodeHandle a, dom::NodeHandle b) {
+    std::vector<dom::NodeHandle> chainA, chainB;
+    AncestryOf(a, chainA);
+    AncestryOf(b, chainB);
     std::size_t i = 0;
     while (i < chainA.size() && i < chainB.size() && chainA[i] == chainB[i]) ++i;
     // An ancestor comes before what it holds.
-    if (i == chainA.size() || i == chainB.size()) {
-        before = i == chainA.size();
-        return S_OK;
-    }
-    CComPtr<IXMLDOMNode> sibling = heldA[i];
-    while (sibling) {
-        if (IdentityOf(sibling) == chainB[i]) {
-            before = true;
-            return S_OK;
-        }
-        CComPtr<IXMLDOMNode> next;
-        hr = sibling->get_nextSibling(&next);
-        RETURN_IF_FAILED(hr);
-        sibling = next;
-    }
-    before = false;
-    return S_OK;
+    if (i == chainA.size() || i == chainB.size()) return i == chainA.size();
+    for (dom::NodeHandle sibling = chainA[i]; sibling; sibling = dom::NextSiblingOf(sibling))
+        if (sibling == chainB[i]) return true;
+    return false;
+}
+
+std::size_t StepHash(TicketNodeIndex::PathId parent, SchemaElementKind kind, std::string_view name) {
+    std::size_t hash = std::hash<std::string_view>{}(name);
+    hash ^= (static_cast<std::size_t>(parent) << 3 | static_cast<std::size_t>(kind)) * 0x9E3779B97F4A7C15ull;
+    return hash ^ (hash >> 29);
 }
 
 }  // namespace
 
-HRESULT TicketNodeIndex::Build(IXMLDOMNode* root, const std::u16string& rootPath) {
+void TicketNodeIndex::Selection::InsertAt(std::size_t i, dom::NodeHandle node) {
+    if (!first_) {
+        first_ = node;
+    } else if (i == 0) {
+        rest_.insert(rest_.begin(), first_);
+        first_ = node;
+    } else {
+        rest_.insert(rest_.begin() + static_cast<std::ptrdiff_t>(i - 1), node);
+    }
+}
+
+void TicketNodeIndex::Selection::Erase(dom::NodeHandle node) {
+    if (first_ == node) {
+        if (rest_.empty()) {
+            first_ = nullptr;
+        } else {
+            first_ = rest_.front();
+            rest_.erase(rest_.begin());
+        }
+        return;
+    }
+    std::erase(rest_, node);
+}
+
+void TicketNodeIndex::SpanTable::Clear() {
+    slots_.clear();
+    used_ = 0;
+}
+
+std::size_t TicketNodeIndex::SpanTable::Home(dom::NodeHandle node) const {
+    const auto bits = reinterpret_cast<std::uintptr_t>(node);
+    return static_cast<std::size_t>((bits >> 4) * 0x9E3779B97F4A7C15ull >> 7) & (slots_.size() - 1);
+}
+
+const TicketNodeIndex::PathSpan* TicketNodeIndex::SpanTable::Find(dom::NodeHandle node) const {
+    if (slots_.empty()) return nullptr;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = Home(node);; at = (at + 1) & mask) {
+        if (slots_[at].node == node) return &slots_[at].span;
+        if (!slots_[at].node) return nullptr;
+    }
+}
+
+void TicketNodeIndex::SpanTable::Grow() {
+    std::vector<Slot> old(std::max<std::size_t>(64, slots_.size() * 2));
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (!slot.node) continue;
+        std::size_t at = Home(slot.node);
+        while (slots_[at].node) at = (at + 1) & mask;
+        slots_[at] = slot;
+    }
+}
+
+bool TicketNodeIndex::SpanTable::Insert(dom::NodeHandle node, PathSpan span) {
+    if ((used_ + 1) * 2 > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = Home(node);
+    for (; slots_[at].node; at = (at + 1) & mask)
+        if (slots_[at].node == node) return false;
+    slots_[at] = {node, span};
+    ++used_;
+    return true;
+}
+
+void TicketNodeIndex::SpanTable::Erase(dom::NodeHandle node) {
+    if (slots_.empty()) return;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = Home(node);
+    while (slots_[at].node != node) {
+        if (!slots_[at].node) return;
+        at = (at + 1) & mask;
+    }
+    // Moves back the slots after the hole that may not stay behind it, so
+    // that no search stops early.
+    std::size_t hole = at;
+    for (std::size_t next = (hole + 1) & mask; slots_[next].node; next = (next + 1) & mask) {
+        const std::size_t home = Home(slots_[next].node);
+        const bool homeAfterHole = hole <= next ? (home > hole && home <= next) : (home > hole || home <= next);
+        if (homeAfterHole) continue;
+        slots_[hole] = slots_[next];
+        hole = next;
+    }
+    slots_[hole] = {};
+    --used_;
+}
+
+TicketNodeIndex::TicketNodeIndex() = default;
+
+std::string_view TicketNodeIndex::NameOf(const PathRecord& record) const {
+    return std::string_view(names_).substr(record.nameOffset, record.nameSize);
+}
+
+void TicketNodeIndex::Grow() {
+    std::vector<PathId> slots(std::max<std::size_t>(64, slots_.size() * 2), 0);
+    const std::size_t mask = slots.size() - 1;
+    // The root is reached by no step.
+    for (PathId id = 1; id < paths_.size(); ++id) {
+        std::size_t at = paths_[id].hash & mask;
+        while (slots[at]) at = (at + 1) & mask;
+        slots[at] = id + 1;
+    }
+    slots_ = std::move(slots);
+}
+
+TicketNodeIndex::PathId TicketNodeIndex::Intern(PathId parent, SchemaElementKind kind, std::string_view name) {
+    const std::size_t hash = StepHash(parent, kind, name);
+    if ((paths_.size() + 1) * 2 > slots_.size()) Grow();
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+        const PathId slot = slots_[at];
+        if (slot == 0) {
+            if (names_.size() + name.size() > std::numeric_limits<std::uint32_t>::max() ||
+                paths_.size() >= kNoParent)
+                throw std::bad_alloc();
+            const auto id = static_cast<PathId>(paths_.size());
+            paths_.push_back({parent, kind, static_cast<std::uint32_t>(names_.size()),
+                              static_cast<std::uint32_t>(name.size()), hash, {}});
+            names_.append(name);
+            slots_[at] = id + 1;
+            return id;
+        }
+        const PathRecord& record = paths_[slot - 1];
+        if (record.hash == hash && record.parent == parent && record.kind == kind && NameOf(record) == name)
+            return slot - 1;
+    }
+}
+
+HRESULT TicketNodeIndex::Step(PathId parent, SchemaElementKind kind, std::string_view name, PathId& path) {
+    std::string_view stepName;
+    if (parent >= paths_.size() || !PathStepName(kind, name, stepName)) return E_INVALIDARG;
+    return CallNoThrow([&] {
+        path = Intern(parent, kind, stepName);
+        return S_OK;
+    });
+}
+
+HRESULT TicketNodeIndex::Build(dom::NodeHandle root) {
     if (!root) return E_POINTER;
     return CallNoThrow([&]() -> HRESULT {
-        entries_.clear();
-        byPath_.clear();
-        IUnknown* identity = IdentityOf(root);
-        if (!identity) return E_NOINTERFACE;
-        Entry& entry = entries_[identity];
-        entry.node = root;
-        const std::u16string* key = nullptr;
-        HRESULT hr = Insert(rootPath, identity, true, &key);
-        RETURN_IF_FAILED(hr);
-        entry.paths.push_back(key);
-        const PathList rootPaths = entry.paths;
-        std::vector<CComPtr<IXMLDOMNode>> children;
-        hr = ReadChildNodes(root, children);
-        RETURN_IF_FAILED(hr);
-        for (IXMLDOMNode* child : children) {
-            hr = Add(child, rootPaths, true);
-            RETURN_IF_FAILED(hr);
+        paths_.clear();
+        slots_.clear();
+        names_.clear();
+        pathPool_.clear();
+        entries_.Clear();
+        paths_.push_back({kNoParent, SchemaElementKind::Other, 0, 0, 0, {}});
+        paths_[kRootPath].selected.InsertAt(0, root);
+        pathPool_.push_back(kRootPath);
+        const PathSpan rootPaths{0, 1};
+        entries_.Insert(root, rootPaths);
+        for (dom::NodeHandle child = dom::FirstChildOf(root); child; child = dom::NextSiblingOf(child)) {
+            RETURN_IF_FAILED(Add(child, rootPaths, true));
         }
         return S_OK;
     });
 }
 
-HRESULT TicketNodeIndex::PathsOf(IXMLDOMNode* node, SchemaElementKind kind,
-                                 const PathList& parentPaths, std::vector<std::u16string>& paths) const {
-    std::u16string name;
-    if (kind != SchemaElementKind::Value) {
-        const HRESULT hr = GetAttributeText(node, kNameAttribute, name);
-        RETURN_IF_FAILED(hr);
+void TicketNodeIndex::Insert(PathId path, dom::NodeHandle node, bool inOrder) {
+    Selection& selected = paths_[path].selected;
+    // A later addition goes before the first element it precedes. The list
+    // is in document order, so one that follows the last goes last (as a
+    // merge's copies mostly do) without walking the list.
+    if (inOrder || selected.Empty() || !Precedes(node, selected.Back())) {
+        selected.InsertAt(selected.Size(), node);
+        return;
     }
+    std::size_t at = 0;
+    while (at < selected.Size() && !Precedes(node, selected.At(at))) ++at;
+    selected.InsertAt(at, node);
+}
+
+HRESULT TicketNodeIndex::Add(dom::NodeHandle node, PathSpan parentPaths, bool inOrder) {
+    const SchemaElementKind kind = FrameworkElementKindOf(node);
+    // No step leads through anything else.
+    if (kind == SchemaElementKind::Other) return S_OK;
+    std::string_view name;
+    if (kind != SchemaElementKind::Value) RETURN_IF_FAILED(ReadNameAttribute(node, scratch_, name));
     // Options and ParameterRefs are also looked up without a name.
     const bool alsoUnnamed = kind == SchemaElementKind::Option || kind == SchemaElementKind::ParameterRef;
-    for (const std::u16string* parent : parentPaths) {
+    // The element's paths go to the end of the pool, each once.
+    const std::size_t offset = pathPool_.size();
+    if (offset + 2 * std::size_t{parentPaths.count} > std::numeric_limits<std::uint32_t>::max())
+        throw std::bad_alloc();
+    for (std::uint32_t i = 0; i < parentPaths.count; ++i) {
+        const PathId parent = pathPool_[parentPaths.offset + i];
         for (int form = 0; form < (alsoUnnamed ? 2 : 1); ++form) {
-            std::u16string path = *parent;
+            std::string_view stepName;
             // An element that no lookup could name (a Feature without a
             // name) is selected by no path.
-            if (appendStep_(form == 0 ? std::u16string_view(name) : std::u16string_view{}, kind, path) != S_OK)
-                continue;
-            if (std::find(paths.begin(), paths.end(), path) == paths.end()) paths.push_back(std::move(path));
+            if (!PathStepName(kind, form == 0 ? name : std::string_view{}, stepName)) continue;
+            const PathId path = Intern(parent, kind, stepName);
+            if (std::find(pathPool_.begin() + static_cast<std::ptrdiff_t>(offset), pathPool_.end(), path) ==
+                pathPool_.end())
+                pathPool_.push_back(path);
         }
     }
-    return S_OK;
-}
-
-HRESULT TicketNodeIndex::Insert(std::u16string path, IUnknown* identity, bool inOrder,
-                                const std::u16string** key) {
-    auto slot = byPath_.try_emplace(std::move(path)).first;
-    *key = &slot->first;
-    std::vector<IUnknown*>& selected = slot->second;
-    if (inOrder || selected.empty()) {
-        selected.push_back(identity);
+    const PathSpan ownPaths{static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(pathPool_.size() - offset)};
+    // An element indexed already keeps what it has.
+    if (!entries_.Insert(node, ownPaths)) {
+        pathPool_.resize(offset);
         return S_OK;
     }
-    // A later addition: it goes before the first element it precedes. The
-    // list is in document order, so one that follows the last goes last
-    // (as a merge's copies mostly do) without walking the list.
-    IXMLDOMNode* node = entries_.at(identity).node;
-    bool beforeLast = false;
-    RETURN_IF_FAILED(Precedes(node, entries_.at(selected.back()).node, beforeLast));
-    if (!beforeLast) {
-        selected.push_back(identity);
-        return S_OK;
-    }
-    auto at = selected.begin();
-    for (; at != selected.end(); ++at) {
-        bool before = false;
-        const HRESULT hr = Precedes(node, entries_.at(*at).node, before);
-        RETURN_IF_FAILED(hr);
-        if (before) break;
-    }
-    selected.insert(at, identity);
-    return S_OK;
-}
-
-HRESULT TicketNodeIndex::Add(IXMLDOMNode* node, const PathList& parentPaths, bool inOrder) {
-    const SchemaElementKind kind = GetSchemaElementKind(node);
-    // No step leads through anything else.
-    if (kind == SchemaElementKind::Other || !InFrameworkNamespace(node)) return S_OK;
-    std::vector<std::u16string> paths;
-    HRESULT hr = PathsOf(node, kind, parentPaths, paths);
-    RETURN_IF_FAILED(hr);
-    IUnknown* identity = IdentityOf(node);
-    if (!identity) return E_NOINTERFACE;
-    if (entries_.count(identity)) return S_OK;
-    Entry& entry = entries_[identity];
-    entry.node = node;
-    entry.paths.reserve(paths.size());
-    for (std::u16string& path : paths) {
-        const std::u16string* key = nullptr;
-        hr = Insert(std::move(path), identity, inOrder, &key);
-        RETURN_IF_FAILED(hr);
-        entry.paths.push_back(key);
-    }
-    const PathList ownPaths = entry.paths;
-    std::vector<CComPtr<IXMLDOMNode>> children;
-    hr = ReadChildNodes(node, children);
-    RETURN_IF_FAILED(hr);
-    for (IXMLDOMNode* child : children) {
-        hr = Add(child, ownPaths, inOrder);
-        RETURN_IF_FAILED(hr);
+    for (std::uint32_t i = 0; i < ownPaths.count; ++i) Insert(pathPool_[ownPaths.offset + i], node, inOrder);
+    for (dom::NodeHandle child = dom::FirstChildOf(node); child; child = dom::NextSiblingOf(child)) {
+        RETURN_IF_FAILED(Add(child, ownPaths, inOrder));
     }
     return S_OK;
 }
 
-HRESULT TicketNodeIndex::Find(const std::u16string& path, IXMLDOMNode** node) {
+dom::NodeHandle TicketNodeIndex::Find(PathId path) const {
+    return path < paths_.size() ? paths_[path].selected.Front() : nullptr;
+}
+
+HRESULT TicketNodeIndex::Forget(dom::NodeHandle node) {
     if (!node) return E_POINTER;
-    *node = nullptr;
-    const auto found = byPath_.find(path);
-    if (found == byPath_.end() || found->second.empty()) return S_OK;
-    IXMLDOMNode* first = entries_.at(found->second.front()).node;
-    first->AddRef();
-    *node = first;
+    const PathSpan* entry = entries_.Find(node);
+    if (!entry) return S_OK;
+    const PathSpan paths = *entry;
+    for (dom::NodeHandle child = dom::FirstChildOf(node); child; child = dom::NextSiblingOf(child)) {
+        RETURN_IF_FAILED(Forget(child));
+    }
+    for (std::uint32_t i = 0; i < paths.count; ++i) paths_[pathPool_[paths.offset + i]].selected.Erase(node);
+    entries_.Erase(node);
     return S_OK;
 }
 
-HRESULT TicketNodeIndex::Forget(IXMLDOMNode* node) {
-    if (!node) return E_POINTER;
-    return CallNoThrow([&]() -> HRESULT {
-        IUnknown* identity = IdentityOf(node);
-        const auto entry = entries_.find(identity);
-        if (entry == entries_.end()) return S_OK;
-        std::vector<CComPtr<IXMLDOMNode>> children;
-        HRESULT hr = ReadChildNodes(node, children);
-        RETURN_IF_FAILED(hr);
-        for (IXMLDOMNode* child : children) {
-            hr = Forget(child);
-            RETURN_IF_FAILED(hr);
-        }
-        for (const std::u16string* path : entry->second.paths) {
-            const auto selected = byPath_.find(*path);
-            if (selected == byPath_.end()) continue;
-            std::erase(selected->second, identity);
-            if (selected->second.empty()) byPath_.erase(selected);
-        }
-        entries_.erase(entry);
-        return S_OK;
-    });
-}
-
-HRESULT TicketNodeIndex::Learn(IXMLDOMNode* parent, IXMLDOMNode* child) {
+HRESULT TicketNodeIndex::Learn(dom::NodeHandle parent, dom::NodeHandle child) {
     if (!parent || !child) return E_POINTER;
     return CallNoThrow([&]() -> HRESULT {
-        const auto entry = entries_.find(IdentityOf(parent));
+        const PathSpan* entry = entries_.Find(parent);
         // Under an element no path selects, nothing is selected either.
-        if (entry == entries_.end()) return S_OK;
-        const PathList parentPaths = entry->second.paths;
-        return Add(child, parentPaths, false);
+        if (!entry) return S_OK;
+        return Add(child, *entry, false);
     });
 }
 

@@ -7,6 +7,7 @@
 #include "framework/xd_exception.h"
 #include "printticket/dom_helpers.h"
 #include "printticket/schema_namespaces.h"
+#include "printticket/schema_node_view.h"
 #include "printticket/xpath_text.h"
 #include "win/bstr_holder.h"
 #include "win/filter_results.h"
@@ -88,85 +89,62 @@ HRESULT TicketPathWalker::SelectTicketRoot(IXMLDOMNode** root) {
     });
 }
 
-HRESULT TicketPathWalker::IndexDocument(IXMLDOMNode* root, const std::u16string& rootPath) {
+HRESULT TicketPathWalker::IndexDocument(IXMLDOMNode* root) {
+    const dom::NodeHandle handle = dom::HandleOf(root);
+    if (!handle) return E_INVALIDARG;
     return CallNoThrow([&]() -> HRESULT {
-        auto index = std::make_unique<TicketNodeIndex>(
-            [this](std::u16string_view name, SchemaElementKind kind, std::u16string& path) {
-                return AppendPathStep(name, kind, path);
-            });
-        const HRESULT hr = index->Build(root, rootPath);
-        RETURN_IF_FAILED(hr);
+        auto index = std::make_unique<TicketNodeIndex>();
+        RETURN_IF_FAILED(index->Build(handle));
+        const std::u16string_view prefix = FrameworkPrefix();
+        frameworkPrefixName_ = Utf8Of(prefix.substr(0, prefix.size() - 1));
         index_ = std::move(index);
+        indexedRoot_ = root;
         return S_OK;
     });
 }
 
 void TicketPathWalker::DropIndex() {
     index_.reset();
+    indexedRoot_ = nullptr;
+    delta_ = nullptr;
+    deltaTop_ = nullptr;
     DropWholeCopies();
 }
 
-void TicketPathWalker::DropWholeCopies() {
-    wholeCopies_ = false;
-    copiedByElement_.clear();
+void TicketPathWalker::AllowWholeCopies() { wholeCopies_ = true; }
+
+void TicketPathWalker::DropWholeCopies() { wholeCopies_ = false; }
+
+// One of the six schema elements that hold no text (a Value's text may be
+// CDATA, which the element copy writes as text), named with this document's
+// framework prefix.
+bool TicketPathWalker::IsPlainSchemaElement(dom::NodeHandle node) const {
+    dom::ElementNames names;
+    const SchemaElementKind kind = FrameworkElementKindOf(node, &names);
+    return kind != SchemaElementKind::Other && kind != SchemaElementKind::Value &&
+           names.prefix == frameworkPrefixName_;
 }
 
-HRESULT TicketPathWalker::PrepareWholeCopies(TicketPathWalker& deltaWalker, IXMLDOMNode* deltaRoot) {
-    if (!deltaRoot) return E_POINTER;
-    return CallNoThrow([&]() -> HRESULT {
-        // Every node below the delta's root that an element copy would not
-        // write as it is: anything but the six schema elements that hold no
-        // text (a Value's text may be CDATA, which that copy writes as text),
-        // or one of them under another prefix.
-        const std::u16string& psf = deltaWalker.FrameworkPrefix();
-        std::u16string query = u".//node()[not((";
-        const std::u16string_view kinds[] = {kFeatureElement,        kOptionElement,      kParameterInitElement,
-                                             kPropertyElement,       kScoredPropertyElement, kParameterRefElement};
-        for (std::size_t i = 0; i < std::size(kinds); ++i) {
-            if (i) query += u" or ";
-            query += u"self::";
-            query += psf;
-            query += kinds[i];
-        }
-        query += u") and starts-with(name(), ";
-        query += XPathLiteral(FrameworkPrefix());
-        query += u"))]";
-        BstrHolder expression(query);
-        if (expression.IsNull()) return E_OUTOFMEMORY;
-        CComPtr<IXMLDOMNodeList> odd;
-        RETURN_IF_FAILED(deltaRoot->selectNodes(expression.Get(), &odd));
-        if (!odd) return E_FAIL;
-        DropWholeCopies();
-        IUnknown* rootIdentity = nullptr;
-        RETURN_IF_FAILED(deltaRoot->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&rootIdentity)));
-        CComPtr<IUnknown> heldRoot;
-        heldRoot.Attach(rootIdentity);
-        for (;;) {
-            CComPtr<IXMLDOMNode> node;
-            RETURN_IF_FAILED(odd->nextNode(&node));
-            if (!node) break;
-            // The node and every element above it, up to the root.
-            while (node) {
-                CComPtr<IUnknown> identity;
-                RETURN_IF_FAILED(node->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity)));
-                if (identity.Get() == rootIdentity) break;
-                if (!copiedByElement_.emplace(identity.Get(), identity).second) break;
-                CComPtr<IXMLDOMNode> parent;
-                RETURN_IF_FAILED(node->get_parentNode(&parent));
-                node = parent;
-            }
-        }
-        wholeCopies_ = true;
-        return S_OK;
-    });
-}
-
-bool TicketPathWalker::CopiesWhole(IXMLDOMNode* source) const {
+// Whether the element copy would write the source and every node below it
+// as it is.
+bool TicketPathWalker::CopiesWhole(dom::NodeHandle source) const {
     if (!wholeCopies_) return false;
-    IUnknown* identity = nullptr;
-    if (FAILED(source->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))) || !identity) return false;
-    identity->Release();  // the caller's reference keeps it alive
-    return copiedByElement_.count(identity) == 0;
+    dom::NodeHandle node = source;
+    for (;;) {
+        if (!IsPlainSchemaElement(node)) return false;
+        if (const dom::NodeHandle child = dom::FirstChildOf(node)) {
+            node = child;
+            continue;
+        }
+        for (;;) {
+            if (node == source) return true;
+            if (const dom::NodeHandle next = dom::NextSiblingOf(node)) {
+                node = next;
+                break;
+            }
+            node = dom::ParentOf(node);
+        }
+    }
 }
 
 HRESULT TicketPathWalker::CopyWhole(IXMLDOMNode* source, IXMLDOMNode* parent) {
@@ -180,22 +158,43 @@ HRESULT TicketPathWalker::CopyWhole(IXMLDOMNode* source, IXMLDOMNode* parent) {
     return FAILED(hr) ? hr : S_OK;
 }
 
-HRESULT TicketPathWalker::RemoveOwnNode(IXMLDOMNode* node) {
-    if (index_) {
-        const HRESULT hr = index_->Forget(node);
-        RETURN_IF_FAILED(hr);
-    }
-    return xps::RemoveNode(node);
+HRESULT TicketPathWalker::BaseObject(dom::NodeHandle node, CComPtr<IXMLDOMNode>& object) const {
+    object = nullptr;
+    if (!indexedRoot_) return E_UNEXPECTED;
+    RETURN_IF_FAILED(dom::NodeObjectOf(indexedRoot_, node, &object));
+    return object ? S_OK : E_FAIL;
 }
 
-HRESULT TicketPathWalker::CopyIntoOwnNode(IXMLDOMNode* source, IXMLDOMNode* parent) {
-    if (!source || !parent) return E_POINTER;
-    HRESULT hr = CopiesWhole(source) ? CopyWhole(source, parent) : CopyTicketNode(source, parent);
-    if (FAILED(hr) || !index_ || GetSchemaElementKind(source) == SchemaElementKind::Other) return hr;
+HRESULT TicketPathWalker::DeltaObject(dom::NodeHandle node, CComPtr<IXMLDOMNode>& object) const {
+    object = nullptr;
+    if (!delta_) return E_UNEXPECTED;
+    RETURN_IF_FAILED(dom::NodeObjectOf(delta_, node, &object));
+    return object ? S_OK : E_FAIL;
+}
+
+HRESULT TicketPathWalker::RemoveOwnNode(dom::NodeHandle node) {
+    CComPtr<IXMLDOMNode> object;
+    RETURN_IF_FAILED(BaseObject(node, object));
+    RETURN_IF_FAILED(index_->Forget(node));
+    return xps::RemoveNode(object);
+}
+
+HRESULT TicketPathWalker::CopyIntoOwnNode(dom::NodeHandle source, dom::NodeHandle parent) {
+    CComPtr<IXMLDOMNode> parentObject;
+    RETURN_IF_FAILED(BaseObject(parent, parentObject));
+    const bool whole = CopiesWhole(source);
+    // A child of the delta's root is read no more once it is placed, and no
+    // copy of an element above it can follow: it moves instead of being
+    // copied, which leaves the same tree.
+    HRESULT hr = whole && dom::ParentOf(source) == deltaTop_ ? dom::MoveSubtree(delta_, source, parentObject) : S_FALSE;
+    if (hr == S_FALSE) {
+        CComPtr<IXMLDOMNode> sourceObject;
+        RETURN_IF_FAILED(DeltaObject(source, sourceObject));
+        hr = whole ? CopyWhole(sourceObject, parentObject) : CopyTicketNode(sourceObject, parentObject);
+    }
+    if (FAILED(hr) || SchemaElementKindOf(source) == SchemaElementKind::Other) return hr;
     // The copy is the parent's last child now.
-    CComPtr<IXMLDOMNode> copy;
-    hr = parent->get_lastChild(&copy);
-    RETURN_IF_FAILED(hr);
+    const dom::NodeHandle copy = dom::LastChildOf(parent);
     if (!copy) return E_FAIL;
     return index_->Learn(parent, copy);
 }
@@ -203,39 +202,27 @@ HRESULT TicketPathWalker::CopyIntoOwnNode(IXMLDOMNode* source, IXMLDOMNode* pare
 HRESULT TicketPathWalker::NodeExistsAtPath(const std::u16string& path, IXMLDOMNode** node) {
     if (!node) return E_POINTER;
     *node = nullptr;
-    RETURN_IF_FAILED(index_ ? index_->Find(path, node) : SelectSingleNode(path.c_str(), node));
+    RETURN_IF_FAILED(SelectSingleNode(path.c_str(), node));
     return *node ? kTicketNodeFound : kTicketNodeNotFound;
 }
 
 HRESULT TicketPathWalker::AppendPathStep(std::u16string_view name, SchemaElementKind kind,
                                          std::u16string& path) const {
+    std::u16string_view stepName;
+    if (!PathStepName(kind, name, stepName)) return E_INVALIDARG;
     return CallNoThrow([&]() -> HRESULT {
-        const auto colon = name.find(u':');
-        const bool hasLocalName = colon == std::u16string_view::npos ? !name.empty() : colon + 1 < name.size();
         std::u16string step;
         switch (kind) {
-            case SchemaElementKind::Feature:
-            case SchemaElementKind::ParameterInit:
-            case SchemaElementKind::Property:
-            case SchemaElementKind::ScoredProperty:
-                if (!hasLocalName) return E_INVALIDARG;
-                step = kind == SchemaElementKind::Feature         ? featureStep_
-                       : kind == SchemaElementKind::ParameterInit ? parameterInitStep_
-                       : kind == SchemaElementKind::Property      ? propertyStep_
-                                                                  : scoredPropertyStep_;
-                step += NamePredicate(name);
-                break;
-            case SchemaElementKind::Option:
-            case SchemaElementKind::ParameterRef:
-                step = kind == SchemaElementKind::Option ? optionStep_ : parameterRefStep_;
-                if (hasLocalName) step += NamePredicate(name);
-                break;
-            case SchemaElementKind::Value:
-                step = valueStep_;
-                break;
-            case SchemaElementKind::Other:
-                return E_INVALIDARG;
+            case SchemaElementKind::Feature: step = featureStep_; break;
+            case SchemaElementKind::ParameterInit: step = parameterInitStep_; break;
+            case SchemaElementKind::Property: step = propertyStep_; break;
+            case SchemaElementKind::ScoredProperty: step = scoredPropertyStep_; break;
+            case SchemaElementKind::Option: step = optionStep_; break;
+            case SchemaElementKind::ParameterRef: step = parameterRefStep_; break;
+            case SchemaElementKind::Value: step = valueStep_; break;
+            case SchemaElementKind::Other: return E_INVALIDARG;
         }
+        if (!stepName.empty()) step += NamePredicate(stepName);
         JoinStep(path, step);
         return S_OK;
     });
@@ -304,69 +291,69 @@ HRESULT TicketPathWalker::CopyTicketChildren(IXMLDOMNode* source, IXMLDOMNode* p
     return S_OK;
 }
 
-HRESULT TicketPathWalker::MergeTicketChildren(IXMLDOMNode* deltaElement, const std::u16string& path) {
-    bool hasChildren = false;
-    RETURN_IF_FAILED(HasChildNodes(deltaElement, hasChildren));
-    if (!hasChildren) return S_FALSE;
-    std::vector<CComPtr<IXMLDOMNode>> children;
-    RETURN_IF_FAILED(ReadChildNodes(deltaElement, children));
+HRESULT TicketPathWalker::MergeTicketChildren(IXMLDOMNode* deltaElement, PathId path) {
+    const dom::NodeHandle element = dom::HandleOf(deltaElement);
+    if (!element) return E_INVALIDARG;
+    if (!index_) return E_UNEXPECTED;
+    delta_ = deltaElement;
+    deltaTop_ = element;
+    return CallNoThrow([&] { return MergeChildren(element, path, SchemaElementKindOf(element)); });
+}
+
+HRESULT TicketPathWalker::MergeChildren(dom::NodeHandle deltaElement, PathId path, SchemaElementKind kind) {
+    dom::NodeHandle child = dom::FirstChildOf(deltaElement);
+    if (!child) return S_FALSE;
     HRESULT answer = S_OK;
-    for (IXMLDOMNode* child : children) {
-        answer = MergeTicketNode(child, path);
+    while (child) {
+        // The child may move to the base.
+        const dom::NodeHandle next = dom::NextSiblingOf(child);
+        answer = MergeNode(child, path, kind);
         if (FAILED(answer) || answer == kTicketNodeNotFound) return answer;
+        child = next;
     }
     return answer;
 }
 
-HRESULT TicketPathWalker::MergeTicketNode(IXMLDOMNode* deltaElement, const std::u16string& parentPath) {
-    if (!deltaElement) return E_POINTER;
-    const SchemaElementKind kind = GetSchemaElementKind(deltaElement);
+HRESULT TicketPathWalker::MergeNode(dom::NodeHandle deltaElement, PathId parentPath, SchemaElementKind parentKind) {
+    const SchemaElementKind kind = SchemaElementKindOf(deltaElement);
     if (kind == SchemaElementKind::Other) return S_OK;
-    return CallNoThrow([&]() -> HRESULT {
-        std::u16string name;
-        if (kind != SchemaElementKind::Value) {
-            RETURN_IF_FAILED(xps::GetAttributeText(deltaElement, kNameAttribute, name));
-        }
-        std::u16string path = parentPath;
-        RETURN_IF_FAILED(AppendPathStep(name, kind, path));
+    std::string_view name;
+    if (kind != SchemaElementKind::Value) RETURN_IF_FAILED(ReadNameAttribute(deltaElement, scratch_, name));
+    PathId path = 0;
+    RETURN_IF_FAILED(index_->Step(parentPath, kind, name, path));
 
-        // Children first: the element itself is placed only when they could not be.
-        bool hasChildren = false;
-        RETURN_IF_FAILED(HasChildNodes(deltaElement, hasChildren));
-        HRESULT answer = MergeTicketChildren(deltaElement, path);
-        RETURN_IF_FAILED(answer);
+    // Children first: the element itself is placed only when they could not be.
+    const bool hasChildren = dom::FirstChildOf(deltaElement) != nullptr;
+    HRESULT answer = MergeChildren(deltaElement, path, kind);
+    RETURN_IF_FAILED(answer);
 
-        if (!hasChildren || kind == SchemaElementKind::Value) {
-            CComPtr<IXMLDOMNode> baseNode;
-            answer = NodeExistsAtPath(path, &baseNode);
+    if (!hasChildren || kind == SchemaElementKind::Value) {
+        const dom::NodeHandle baseNode = index_->Find(path);
+        answer = baseNode ? kTicketNodeFound : kTicketNodeNotFound;
+        if (baseNode && kind == SchemaElementKind::Value) {
+            CComPtr<IXMLDOMNode> baseValue, deltaValue;
+            RETURN_IF_FAILED(BaseObject(baseNode, baseValue));
+            RETURN_IF_FAILED(DeltaObject(deltaElement, deltaValue));
+            answer = CompareTicketNodes(baseValue, deltaValue);
             RETURN_IF_FAILED(answer);
-            if (answer == kTicketNodeFound && kind == SchemaElementKind::Value) {
-                answer = CompareTicketNodes(baseNode, deltaElement);
-                RETURN_IF_FAILED(answer);
-                if (answer == kTicketNodesDifferent) {
-                    CComPtr<IXMLDOMNode> baseParent;
-                    RETURN_IF_FAILED(baseNode->get_parentNode(&baseParent));
-                    if (!baseParent) return E_FAIL;
-                    RETURN_IF_FAILED(RemoveOwnNode(baseNode));
-                    answer = CopyIntoOwnNode(deltaElement, baseParent);
-                }
+            if (answer == kTicketNodesDifferent) {
+                const dom::NodeHandle baseParent = dom::ParentOf(baseNode);
+                if (!baseParent) return E_FAIL;
+                RETURN_IF_FAILED(RemoveOwnNode(baseNode));
+                answer = CopyIntoOwnNode(deltaElement, baseParent);
             }
         }
-        if (answer == kTicketNodeNotFound) answer = PlaceUnmatchedElement(deltaElement, kind, parentPath);
-        return answer;
-    });
+    }
+    if (answer == kTicketNodeNotFound) answer = PlaceUnmatchedElement(deltaElement, kind, parentPath, parentKind);
+    return answer;
 }
 
 // The delta element has no counterpart in the base: add it under the base's
 // element at parentPath, replacing that element's Option or ParameterRef.
-HRESULT TicketPathWalker::PlaceUnmatchedElement(IXMLDOMNode* deltaElement, SchemaElementKind kind,
-                                                const std::u16string& parentPath) {
-    CComPtr<IXMLDOMNode> baseParent;
-    HRESULT answer = NodeExistsAtPath(parentPath, &baseParent);
-    if (answer != kTicketNodeFound) return answer;
-    CComPtr<IXMLDOMNode> deltaParent;
-    RETURN_IF_FAILED(deltaElement->get_parentNode(&deltaParent));
-    const SchemaElementKind parentKind = GetSchemaElementKind(deltaParent);
+HRESULT TicketPathWalker::PlaceUnmatchedElement(dom::NodeHandle deltaElement, SchemaElementKind kind,
+                                                PathId parentPath, SchemaElementKind parentKind) {
+    const dom::NodeHandle baseParent = index_->Find(parentPath);
+    if (!baseParent) return kTicketNodeNotFound;
     if (kind == SchemaElementKind::Value) {
         // A scored property holds a Value or a ParameterRef, not both.
         if (parentKind == SchemaElementKind::ScoredProperty) {
@@ -377,12 +364,9 @@ HRESULT TicketPathWalker::PlaceUnmatchedElement(IXMLDOMNode* deltaElement, Schem
     if (kind != SchemaElementKind::Option && kind != SchemaElementKind::ParameterRef)
         return CopyIntoOwnNode(deltaElement, baseParent);
 
-    std::u16string unnamedPath = parentPath;
-    RETURN_IF_FAILED(AppendPathStep(std::u16string_view{}, kind, unnamedPath));
-    CComPtr<IXMLDOMNode> replaced;
-    answer = NodeExistsAtPath(unnamedPath, &replaced);
-    RETURN_IF_FAILED(answer);
-    if (answer == kTicketNodeFound) {
+    PathId unnamedPath = 0;
+    RETURN_IF_FAILED(index_->Step(parentPath, kind, {}, unnamedPath));
+    if (const dom::NodeHandle replaced = index_->Find(unnamedPath)) {
         RETURN_IF_FAILED(RemoveOwnNode(replaced));
         return CopyIntoOwnNode(deltaElement, baseParent);
     }
@@ -401,14 +385,14 @@ HRESULT TicketPathWalker::PlaceUnmatchedElement(IXMLDOMNode* deltaElement, Schem
     return kTicketNodeNotFound;
 }
 
-// Removes the element's first child of that kind (in this document's
-// framework namespace), if it has one.
-HRESULT TicketPathWalker::RemoveChildOfKind(IXMLDOMNode* element, SchemaElementKind kind) {
-    BstrHolder childPath(FrameworkPrefix() + std::u16string(SchemaElementName(kind)));
-    if (childPath.IsNull()) return E_OUTOFMEMORY;
-    CComPtr<IXMLDOMNode> child;
-    RETURN_IF_FAILED(element->selectSingleNode(childPath.Get(), &child));
-    return child ? RemoveOwnNode(child) : S_OK;
+// Removes the element's first child of that kind in the framework namespace
+// (what a child step of this document's framework prefix selects), if it has
+// one.
+HRESULT TicketPathWalker::RemoveChildOfKind(dom::NodeHandle element, SchemaElementKind kind) {
+    for (dom::NodeHandle child = dom::FirstChildOf(element); child; child = dom::NextSiblingOf(child)) {
+        if (FrameworkElementKindOf(child) == kind) return RemoveOwnNode(child);
+    }
+    return S_OK;
 }
 
 }  // namespace xps

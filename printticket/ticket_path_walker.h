@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "printticket/print_ticket_reader.h"
 #include "printticket/schema_element.h"
@@ -23,21 +22,22 @@ public:
     // The document's psf:PrintTicket element.
     HRESULT SelectTicketRoot(IXMLDOMNode** root);
 
-    // From here on, paths are looked up in an index of the document (root
-    // under rootPath) that follows the walker's own changes, not by XPath.
-    // The document must not change otherwise while the index is in use.
-    HRESULT IndexDocument(IXMLDOMNode* root, const std::u16string& rootPath);
+    // Indexes the document (root at TicketNodeIndex::kRootPath) for the
+    // merge methods below, which keep the index up to date. The document
+    // must not change otherwise while the index is in use.
+    HRESULT IndexDocument(IXMLDOMNode* root);
     void DropIndex();
 
-    // From here on, an element of the delta (whose walker and root are given)
-    // that holds nothing but Print Schema elements written with this
-    // document's framework prefix is copied as a whole, by the DOM, instead
-    // of element by element: both write the same. Ends with DropIndex.
-    HRESULT PrepareWholeCopies(TicketPathWalker& deltaWalker, IXMLDOMNode* deltaRoot);
+    // From here on, an element of the delta that holds nothing but Print
+    // Schema elements written with this document's framework prefix is
+    // copied as a whole, by the DOM, instead of element by element: both
+    // write the same. Ends with DropIndex.
+    void AllowWholeCopies();
     void DropWholeCopies();
 
     // kTicketNodeFound with the node, kTicketNodeNotFound, or the failure of
-    // the selection (which is never taken for "found").
+    // the selection (which is never taken for "found"). Always an XPath
+    // search of the document.
     HRESULT NodeExistsAtPath(const std::u16string& path, IXMLDOMNode** node);
 
     // Appends the step of an element of `kind` named `name` ("" for none) to
@@ -56,29 +56,44 @@ public:
     HRESULT CopyTicketNode(IXMLDOMNode* source, IXMLDOMNode* parent);
     HRESULT CopyTicketChildren(IXMLDOMNode* source, IXMLDOMNode* parent);
 
-    // Folds a delta element whose parent has the path parentPath into this
-    // document. Answers S_OK, kTicketNodeFound, kTicketNodeNotFound (the
-    // element could not be placed), kTicketNodesSame, or a failure.
-    HRESULT MergeTicketNode(IXMLDOMNode* deltaElement, const std::u16string& parentPath);
-    // The children in order; S_FALSE when there are none; stops at the first
-    // child that answers kTicketNodeNotFound.
-    HRESULT MergeTicketChildren(IXMLDOMNode* deltaElement, const std::u16string& path);
+    // Folds the children of a delta element (an element of another
+    // document) whose counterpart has the indexed path `path` into this
+    // document; children that are added as a whole move out of the delta. Answers S_OK, kTicketNodeFound, kTicketNodeNotFound (the last
+    // child that could not be placed: the children after it are left),
+    // kTicketNodesSame, S_FALSE when there are no children, or a failure.
+    // Needs IndexDocument.
+    HRESULT MergeTicketChildren(IXMLDOMNode* deltaElement, TicketNodeIndex::PathId path);
 
 private:
-    HRESULT PlaceUnmatchedElement(IXMLDOMNode* deltaElement, SchemaElementKind kind,
-                                  const std::u16string& parentPath);
-    HRESULT RemoveChildOfKind(IXMLDOMNode* element, SchemaElementKind kind);
+    using PathId = TicketNodeIndex::PathId;
+
+    // The merge on the delta's tree through the DOM's read-only view; node
+    // objects are made only for the nodes that are compared or copied and
+    // for the base's nodes that change.
+    HRESULT MergeChildren(dom::NodeHandle deltaElement, PathId path, SchemaElementKind kind);
+    HRESULT MergeNode(dom::NodeHandle deltaElement, PathId parentPath, SchemaElementKind parentKind);
+    HRESULT PlaceUnmatchedElement(dom::NodeHandle deltaElement, SchemaElementKind kind, PathId parentPath,
+                                  SchemaElementKind parentKind);
+    HRESULT RemoveChildOfKind(dom::NodeHandle element, SchemaElementKind kind);
     // RemoveNode and CopyTicketNode on this document, keeping the index.
-    HRESULT RemoveOwnNode(IXMLDOMNode* node);
-    HRESULT CopyIntoOwnNode(IXMLDOMNode* source, IXMLDOMNode* parent);
-    bool CopiesWhole(IXMLDOMNode* source) const;
+    HRESULT RemoveOwnNode(dom::NodeHandle node);
+    HRESULT CopyIntoOwnNode(dom::NodeHandle source, dom::NodeHandle parent);
+    bool CopiesWhole(dom::NodeHandle source) const;
+    bool IsPlainSchemaElement(dom::NodeHandle node) const;
     HRESULT CopyWhole(IXMLDOMNode* source, IXMLDOMNode* parent);
+    HRESULT BaseObject(dom::NodeHandle node, CComPtr<IXMLDOMNode>& object) const;
+    HRESULT DeltaObject(dom::NodeHandle node, CComPtr<IXMLDOMNode>& object) const;
 
     std::unique_ptr<TicketNodeIndex> index_;
-    // While whole copies are on: the delta's elements that hold something
-    // else (held, so that their identities stay theirs).
+    CComPtr<IXMLDOMNode> indexedRoot_;
+    // A node of the delta being merged, to reach the delta's node objects,
+    // and the element whose children are merged.
+    CComPtr<IXMLDOMNode> delta_;
+    dom::NodeHandle deltaTop_ = nullptr;
     bool wholeCopies_ = false;
-    std::unordered_map<IUnknown*, CComPtr<IUnknown>> copiedByElement_;
+    // This document's framework prefix in UTF-8, without its colon.
+    std::string frameworkPrefixName_;
+    std::string scratch_;
 
     std::u16string optionStep_;          // //psf:Option
     std::u16string parameterRefStep_;    // //psf:ParameterRef

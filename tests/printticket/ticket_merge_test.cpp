@@ -9,6 +9,7 @@
 #include "printticket/print_ticket_reader.h"
 #include "printticket/schema_namespaces.h"
 #include "printticket/ticket_merge.h"
+#include "printticket/ticket_node_index.h"
 #include "printticket/ticket_path_walker.h"
 #include "ticket_test_support.h"
 #include "win/bstr_holder.h"
@@ -192,33 +193,84 @@ TEST(TicketMerge, TheIndexSelectsWhatTheXPathSearchSelects) {
     CComPtr<IXMLDOMNode> root;
     ASSERT_EQ(walker.SelectTicketRoot(&root), S_OK);
     const std::u16string rootPath = u"/psf:PrintTicket";
-    std::vector<CComPtr<IXMLDOMNode>> bySearch;
-    std::vector<std::u16string> built;
+    TicketNodeIndex index;
+    ASSERT_EQ(index.Build(dom::HandleOf(root)), S_OK);
+    int found = 0;
     for (const auto& steps : paths) {
         std::u16string path = rootPath;
-        for (const Step& step : steps) ASSERT_EQ(walker.AppendPathStep(step.name, step.kind, path), S_OK);
-        CComPtr<IXMLDOMNode> node;
-        const HRESULT hr = walker.NodeExistsAtPath(path, &node);
-        ASSERT_TRUE(hr == kTicketNodeFound || hr == kTicketNodeNotFound) << U8(path);
-        bySearch.push_back(node);
-        built.push_back(path);
-    }
-    ASSERT_EQ(walker.IndexDocument(root, rootPath), S_OK);
-    int found = 0;
-    for (size_t i = 0; i < built.size(); ++i) {
-        CComPtr<IXMLDOMNode> node;
-        walker.NodeExistsAtPath(built[i], &node);
-        EXPECT_EQ(static_cast<IUnknown*>(node.Get()) == nullptr, bySearch[i].Get() == nullptr) << U8(built[i]);
-        if (node && bySearch[i]) {
-            EXPECT_EQ(test::XmlOf(node), test::XmlOf(bySearch[i])) << U8(built[i]);
-            CComPtr<IUnknown> a, b;
-            node->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&a));
-            bySearch[i]->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&b));
-            EXPECT_EQ(a.Get(), b.Get()) << U8(built[i]);
-            ++found;
+        TicketNodeIndex::PathId indexed = TicketNodeIndex::kRootPath;
+        for (const Step& step : steps) {
+            ASSERT_EQ(walker.AppendPathStep(step.name, step.kind, path), S_OK);
+            ASSERT_EQ(index.Step(indexed, step.kind, U8(step.name), indexed), S_OK);
         }
+        CComPtr<IXMLDOMNode> bySearch;
+        const HRESULT hr = walker.NodeExistsAtPath(path, &bySearch);
+        ASSERT_TRUE(hr == kTicketNodeFound || hr == kTicketNodeNotFound) << U8(path);
+        const dom::NodeHandle byIndex = index.Find(indexed);
+        EXPECT_EQ(byIndex, bySearch ? dom::HandleOf(bySearch) : nullptr) << U8(path);
+        if (byIndex) ++found;
     }
     EXPECT_EQ(found, 11);
+}
+
+// The index follows the merge's own changes: an element added before, between
+// or after others of its path, or removed, is found where the XPath search of
+// the changed document finds it.
+TEST(TicketMerge, TheIndexFollowsAdditionsAndRemovalsInDocumentOrder) {
+    CComPtr<IXMLDOMDocument2> document = test::LoadXml(Ticket(
+        "<psf:Feature name=\"psk:A\"><psf:Option name=\"psk:X\"/></psf:Feature>"
+        "<psf:Feature name=\"psk:B\"><psf:Feature name=\"psk:A\"><psf:Option name=\"psk:Y\"/></psf:Feature>"
+        "</psf:Feature>"
+        "<psf:Feature name=\"psk:A\"><psf:Option name=\"psk:Z\"/></psf:Feature>"));
+    ASSERT_TRUE(document);
+    TicketPathWalker walker(document);
+    CComPtr<IXMLDOMNode> root;
+    ASSERT_EQ(walker.SelectTicketRoot(&root), S_OK);
+    TicketNodeIndex index;
+    ASSERT_EQ(index.Build(dom::HandleOf(root)), S_OK);
+    TicketNodeIndex::PathId feature = 0, option = 0;
+    ASSERT_EQ(index.Step(TicketNodeIndex::kRootPath, SchemaElementKind::Feature, "psk:A", feature), S_OK);
+    ASSERT_EQ(index.Step(feature, SchemaElementKind::Option, "", option), S_OK);
+    const auto expectSameAsSearch = [&](const char* when) {
+        for (const auto& [path, query] : {std::pair{feature, u"/psf:PrintTicket/psf:Feature[@name = 'psk:A']"},
+                                          std::pair{option, u"/psf:PrintTicket/psf:Feature[@name = 'psk:A']/psf:Option"}}) {
+            CComPtr<IXMLDOMNode> found;
+            ASSERT_EQ(walker.NodeExistsAtPath(query, &found), kTicketNodeFound) << when;
+            EXPECT_EQ(index.Find(path), dom::HandleOf(found)) << when << ": " << U8(query);
+        }
+    };
+    const auto top = [&](int n) {
+        CComPtr<IXMLDOMNodeList> children;
+        root->get_childNodes(&children);
+        CComPtr<IXMLDOMNode> child;
+        children->get_item(n, &child);
+        return child;
+    };
+    const auto insertCopy = [&](IXMLDOMNode* original, IXMLDOMNode* before) {
+        CComPtr<IXMLDOMNode> copy, inserted;
+        EXPECT_EQ(original->cloneNode(VARIANT_TRUE, &copy), S_OK);
+        VARIANT where;
+        VariantInit(&where);
+        where.vt = VT_UNKNOWN;
+        where.punkVal = before;
+        EXPECT_EQ(root->insertBefore(copy, where, &inserted), S_OK);
+        EXPECT_EQ(index.Learn(dom::HandleOf(root), dom::HandleOf(copy)), S_OK);
+        return copy;
+    };
+    const auto remove = [&](IXMLDOMNode* node) {
+        EXPECT_EQ(index.Forget(dom::HandleOf(node)), S_OK);
+        EXPECT_EQ(RemoveNode(node), S_OK);
+    };
+    expectSameAsSearch("built");
+    CComPtr<IXMLDOMNode> first = top(0), last = top(2);
+    CComPtr<IXMLDOMNode> front = insertCopy(last, first);
+    expectSameAsSearch("a copy of the last added first");
+    remove(front);
+    expectSameAsSearch("that copy removed");
+    insertCopy(first, last);
+    expectSameAsSearch("a copy of the first added before the last");
+    remove(first);
+    expectSameAsSearch("the first removed");
 }
 
 TEST(TicketMerge, MatchesNamesHoldingQuotes) {

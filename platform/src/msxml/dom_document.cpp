@@ -174,14 +174,16 @@ xmlNsPtr CDomDocument::NewLooseNamespace(const xmlChar* href, const xmlChar* pre
 }
 
 xmlNsPtr CDomDocument::SharedNodeNamespace(const xmlChar* href, const xmlChar* prefix) {
-    std::string key(prefix ? View(prefix) : std::string_view{});
+    // The key is made in storage kept for the next lookup.
+    std::string& key = sharedKey_;
+    key.assign(prefix ? View(prefix) : std::string_view{});
     key += '\0';
     key += prefix ? '1' : '0';
     key += View(href ? href : BAD_CAST "");
     auto found = shared_.find(key);
     if (found != shared_.end()) return found->second;
     xmlNsPtr ns = NewLooseNamespace(href, prefix);
-    shared_.emplace(std::move(key), ns);
+    shared_.emplace(key, ns);
     return ns;
 }
 

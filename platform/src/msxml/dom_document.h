@@ -113,6 +113,7 @@ private:
     std::unordered_set<xmlNsPtr> loose_;
     // Key: prefix, a NUL, whether there is a prefix, the namespace.
     std::unordered_map<std::string, xmlNsPtr> shared_;
+    std::string sharedKey_;
     unsigned long mutations_ = 0;
 
     ParseFailure lastError_;

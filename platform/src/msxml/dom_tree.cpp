@@ -65,7 +65,8 @@ void AppendChildRaw(xmlNodePtr parent, xmlNodePtr child) {
 }
 
 // Copies of a source subtree's namespace declarations and of the namespaces
-// it uses from outside.
+// it uses from outside. Most subtrees use a few namespaces, kept in a list;
+// a table takes over for more.
 class NamespaceMap {
 public:
     NamespaceMap(CDomDocument& target, xmlDocPtr doc) : target_(target), doc_(doc) {}
@@ -76,26 +77,39 @@ public:
             xmlNsPtr c = Required(xmlNewNs(nullptr, d->href, d->prefix));
             *tail = c;
             tail = &c->next;
-            map_[d] = c;
+            Slot(d) = c;
         }
     }
 
     xmlNsPtr Map(xmlNsPtr ns) {
         if (!ns) return nullptr;
-        if (auto found = map_.find(ns); found != map_.end()) return found->second;
-        xmlNsPtr mapped;
+        xmlNsPtr& mapped = Slot(ns);
+        if (mapped) return mapped;
         if (ns->prefix && xmlStrEqual(ns->prefix, BAD_CAST "xml"))
             mapped = Required(xmlSearchNs(doc_, reinterpret_cast<xmlNodePtr>(doc_), ns->prefix));
         else
             mapped = target_.SharedNodeNamespace(ns->href, ns->prefix);
-        map_[ns] = mapped;
         return mapped;
     }
 
 private:
+    static constexpr std::size_t kListed = 16;
+
+    // The copy of a source namespace, null until it is made.
+    xmlNsPtr& Slot(xmlNsPtr source) {
+        if (!table_.empty()) return table_[source];
+        for (auto& [from, to] : list_)
+            if (from == source) return to;
+        if (list_.size() < kListed) return list_.emplace_back(source, nullptr).second;
+        for (const auto& [from, to] : list_) table_.emplace(from, to);
+        list_.clear();
+        return table_[source];
+    }
+
     CDomDocument& target_;
     xmlDocPtr doc_;
-    std::unordered_map<xmlNsPtr, xmlNsPtr> map_;
+    std::vector<std::pair<xmlNsPtr, xmlNsPtr>> list_;
+    std::unordered_map<xmlNsPtr, xmlNsPtr> table_;
 };
 
 xmlAttrPtr CopyAttribute(xmlDocPtr doc, const xmlAttr* source, NamespaceMap& namespaces) {
@@ -275,6 +289,109 @@ xmlNodePtr CloneSubtree(CDomDocument& target, xmlDocPtr doc, xmlNodePtr source, 
     if (!root) throw PlatformError(E_INVALIDARG);
     target.AddDetachedRoot(root.get());
     return root.release();
+}
+
+namespace {
+
+bool MovableKind(const xmlNode* node) {
+    switch (node->type) {
+    case XML_ELEMENT_NODE:
+    case XML_TEXT_NODE:
+    case XML_CDATA_SECTION_NODE:
+    case XML_COMMENT_NODE:
+    case XML_PI_NODE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+bool CanMoveSubtree(xmlNodePtr element) noexcept {
+    if (element->type != XML_ELEMENT_NODE || !element->parent || TreeRoot(element)->type != XML_DOCUMENT_NODE ||
+        SubtreeHasWrapper(element))
+        return false;
+    bool movable = true;
+    WalkTree(element, [&](xmlNodePtr node) {
+        if (!movable) return false;
+        if (!MovableKind(node)) {
+            movable = false;
+            return false;
+        }
+        if (node->type != XML_ELEMENT_NODE) return false;
+        for (xmlAttrPtr a = node->properties; a && movable; a = a->next) {
+            // An ID stays registered with its own document.
+            if (a->atype == XML_ATTRIBUTE_ID) movable = false;
+            for (xmlNodePtr t = a->children; t && movable; t = t->next)
+                if (t->type != XML_TEXT_NODE) movable = false;
+        }
+        return movable;
+    });
+    return movable;
+}
+
+void MoveSubtree(CDomDocument& source, CDomDocument& target, xmlNodePtr parent, xmlNodePtr element) {
+    xmlDictPtr fromDict = element->doc->dict;
+    xmlDocPtr to = target.Xml();
+    // Everything that needs memory is made first, so that a failure leaves
+    // both trees as they were.
+    std::vector<std::pair<const xmlChar**, const xmlChar*>> names;
+    std::vector<std::pair<xmlChar**, xmlChar*>> texts;
+    std::vector<std::pair<xmlNsPtr*, xmlNsPtr>> spaces;
+    std::vector<xmlNodePtr> nodes;
+    auto dropTexts = [&] {
+        for (auto& text : texts) xmlFree(text.second);
+        if (!to->dict)
+            for (auto& name : names) xmlFree(const_cast<xmlChar*>(name.second));
+    };
+    try {
+        auto renameIfShared = [&](const xmlChar*& name) {
+            if (!name || !fromDict || !xmlDictOwns(fromDict, name)) return;
+            const xmlChar* made = to->dict ? xmlDictLookup(to->dict, name, -1) : xmlStrdup(name);
+            names.emplace_back(&name, Required(made));
+        };
+        auto copyIfShared = [&](xmlChar*& text) {
+            if (!text || !fromDict || !xmlDictOwns(fromDict, text)) return;
+            texts.emplace_back(&text, Required(xmlStrdup(text)));
+        };
+        auto remap = [&](const xmlNode* holder, xmlNsPtr& ns) {
+            if (!ns || DeclaredWithin(element, holder, ns)) return;
+            xmlNsPtr mapped = ns->prefix && xmlStrEqual(ns->prefix, BAD_CAST "xml")
+                                  ? Required(xmlSearchNs(to, reinterpret_cast<xmlNodePtr>(to), ns->prefix))
+                                  : target.SharedNodeNamespace(ns->href, ns->prefix);
+            spaces.emplace_back(&ns, mapped);
+        };
+        WalkTree(element, [&](xmlNodePtr node) {
+            nodes.push_back(node);
+            renameIfShared(node->name);
+            if (node->type != XML_ELEMENT_NODE) {
+                copyIfShared(node->content);
+                return false;
+            }
+            remap(node, node->ns);
+            for (xmlAttrPtr a = node->properties; a; a = a->next) {
+                nodes.push_back(reinterpret_cast<xmlNodePtr>(a));
+                renameIfShared(a->name);
+                remap(node, a->ns);
+                for (xmlNodePtr t = a->children; t; t = t->next) {
+                    nodes.push_back(t);
+                    copyIfShared(t->content);
+                }
+            }
+            return true;
+        });
+    } catch (...) {
+        dropTexts();
+        throw;
+    }
+    for (auto& [slot, name] : names) *slot = name;
+    for (auto& [slot, text] : texts) *slot = text;
+    for (auto& [slot, ns] : spaces) *slot = ns;
+    for (xmlNodePtr node : nodes) node->doc = to;
+    xmlUnlinkNode(element);
+    source.Touch();
+    LinkChild(target, parent, element, nullptr);
 }
 
 }  // namespace xps::msxml

@@ -40,4 +40,16 @@ void SetAttributeText(CDomDocument& owner, xmlAttrPtr attribute, std::string_vie
 // attributes always) in `target`'s tree `doc`, registered as detached.
 xmlNodePtr CloneSubtree(CDomDocument& target, xmlDocPtr doc, xmlNodePtr source, bool deep);
 
+// Whether MoveSubtree can take the element: attached to its tree, nothing in
+// it wrapped, and holding only what the deep copy keeps as it is (elements,
+// text, CDATA, comments, processing instructions; attributes of text that are
+// no IDs).
+bool CanMoveSubtree(xmlNodePtr element) noexcept;
+// Moves such an element out of `source`'s tree to the end of `parent`'s
+// children in `target`'s tree, leaving the tree as CloneSubtree and LinkChild
+// would have: names and text that the source's dictionary holds are made
+// anew for the target, namespaces declared above the element become the
+// target's own.
+void MoveSubtree(CDomDocument& source, CDomDocument& target, xmlNodePtr parent, xmlNodePtr element);
+
 }  // namespace xps::msxml

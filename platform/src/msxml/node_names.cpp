@@ -17,29 +17,35 @@ std::string QualifiedName(const xmlNode* node) {
     return name;
 }
 
-std::string Prefix(const xmlNode* node) {
-    if (HasNamespaceName(node)) return std::string(View(node->ns->prefix));
+std::string_view PrefixView(const xmlNode* node) {
+    if (HasNamespaceName(node)) return View(node->ns->prefix);
     if (node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE) {
         const std::string_view name = View(node->name);
         const auto colon = name.find(':');
-        if (colon != std::string_view::npos) return std::string(name.substr(0, colon));
+        if (colon != std::string_view::npos) return name.substr(0, colon);
     }
     return {};
 }
 
-std::string LocalName(const xmlNode* node) {
+std::string_view LocalNameView(const xmlNode* node) {
     const std::string_view name = View(node->name);
     if (!HasNamespaceName(node) && (node->type == XML_ELEMENT_NODE || node->type == XML_ATTRIBUTE_NODE)) {
         const auto colon = name.find(':');
-        if (colon != std::string_view::npos) return std::string(name.substr(colon + 1));
+        if (colon != std::string_view::npos) return name.substr(colon + 1);
     }
-    return std::string(name);
+    return name;
 }
 
-std::string NamespaceUri(const xmlNode* node) {
-    if (HasNamespaceName(node)) return std::string(View(node->ns->href));
+std::string_view NamespaceUriView(const xmlNode* node) {
+    if (HasNamespaceName(node)) return View(node->ns->href);
     return {};
 }
+
+std::string Prefix(const xmlNode* node) { return std::string(PrefixView(node)); }
+
+std::string LocalName(const xmlNode* node) { return std::string(LocalNameView(node)); }
+
+std::string NamespaceUri(const xmlNode* node) { return std::string(NamespaceUriView(node)); }
 
 std::string DeclarationName(const xmlNs* declaration) {
     if (!declaration->prefix) return "xmlns";

@@ -17,6 +17,10 @@ std::string QualifiedName(const xmlNode* node);
 std::string Prefix(const xmlNode* node);
 std::string LocalName(const xmlNode* node);
 std::string NamespaceUri(const xmlNode* node);
+// The same as views into the tree's own strings.
+std::string_view PrefixView(const xmlNode* node);
+std::string_view LocalNameView(const xmlNode* node);
+std::string_view NamespaceUriView(const xmlNode* node);
 
 // "xmlns" or "xmlns:p" for a namespace declaration.
 std::string DeclarationName(const xmlNs* declaration);

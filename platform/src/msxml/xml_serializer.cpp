@@ -175,7 +175,10 @@ private:
                 !scope_.BoundSince(mark, ""))
                 scope_.Bind("", "");
         }
-        std::string attributes;
+        // Declarations that the attributes' prefixes need come first, so the
+        // attributes are gathered apart (in storage kept for the whole walk).
+        std::string& attributes = attributes_;
+        attributes.clear();
         for (const xmlAttr* a = element->properties; a; a = a->next) {
             attributes += ' ';
             if (a->ns && a->ns->href && *a->ns->href) {
@@ -212,6 +215,7 @@ private:
     std::string& out_;
     Scope scope_;
     std::vector<Open> open_;
+    std::string attributes_;
 };
 
 }  // namespace
