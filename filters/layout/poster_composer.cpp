@@ -1,5 +1,7 @@
 #include "filters/layout/poster_composer.h"
 
+#include <cmath>
+
 #include "filters/layout/page_part_builder.h"
 #include "filters/layout/resource_copier.h"
 #include "filters/layout/write_stream_closer.h"
@@ -68,6 +70,7 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
     RETURN_IF_FAILED(GetTransform(&shift));
     if (shift.status != kTransformValid) return E_FAIL;
     const PageSize size = GetPageSize();
+    if (!std::isfinite(size.width) || !std::isfinite(size.height)) return E_INVALIDARG;
     const PageRect rect = GetRect();
 
     // The markup work catches what the text buffers throw; each tile's
@@ -98,11 +101,9 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
             tile->SetInfo(info);
             std::u16string name;
             RETURN_IF_FAILED(MakeLayoutPartName(kPartKindFixedPage, name));
-            RETURN_IF_FAILED(builder.CreateBlankPage(size.width, size.height, name.c_str(), &page));
-            tile->SetPage(page);
             CComPtr<IPrintWriteStream> stream;
-            RETURN_IF_FAILED(page->GetWriteStream(&stream));
-            if (!stream) return E_FAIL;
+            RETURN_IF_FAILED(builder.CreatePagePart(name.c_str(), &page, &stream));
+            tile->SetPage(page);
             {
                 const WriteStreamCloser closer(stream);
                 RETURN_IF_FAILED(tile->CopyInto(input, stream));
