@@ -110,8 +110,9 @@ public:
     // The input page's markup as one cell Canvas into stream. It reads only
     // this composer and its input page, and changes neither.
     HRESULT CopyCellMarkup(IPrintWriteStream* stream);
-    // The cells of the pages this composer writes are copied on pool, at once;
-    // without one, in turn on the calling thread. The pool stays the caller's.
+    // The cells of the pages this composer writes (a poster's tiles) are
+    // copied on pool, at once; without one, in turn on the calling thread. The
+    // pool stays the caller's.
     void SetCellPool(TaskPool* pool) { cellPool_ = pool; }
 
     void SetPage(IFixedPage* page);
@@ -139,6 +140,7 @@ protected:
                            CComPtr<IFixedPage>& page);
     // The input page's name, for rebasing its references ("" when it has none).
     std::u16string SourceUri() const;
+    TaskPool* CellPool() const { return cellPool_; }
 
 private:
     HRESULT ApplyBits(IXMLDOMDocument2* ticket, const PageTicketInfo& info) const;

@@ -1,7 +1,8 @@
 // The cells of a composed page copied on a pool of threads: the page must be
 // the one a copy of the cells in turn writes (markup in page order, each
 // cell's resources in the same order), whichever cell is done first; a cell
-// that fails fails the page, and no copy outlives the write.
+// that fails fails the page, and no copy outlives the write. The same for the
+// tiles of a poster, each a page of its own.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +16,7 @@
 #include "filters/layout/markup_buffer_stream.h"
 #include "filters/layout/nup_composer.h"
 #include "filters/layout/placed_page.h"
+#include "filters/layout/poster_composer.h"
 #include "filters/layout/resource_copier.h"
 #include "framework/pipeline_fakes.h"
 #include "framework/task_pool.h"
@@ -190,6 +192,52 @@ TEST(SheetCells, ACellThatFailsFailsThePageAfterEveryCopyHasEnded) {
         const Written next = Write(*Sheet(kNin1Type4in1, 4, copier), &pool);
         EXPECT_EQ(next.hr, S_OK);
         EXPECT_EQ(next.resources.size(), 4u);
+    }
+}
+
+struct PosterWritten {
+    HRESULT hr = E_FAIL;
+    std::vector<Written> tiles;
+};
+
+PosterWritten WritePoster(IFixedPage* input, TaskPool* pool) {
+    PlacedPage placed(kPaper, kPrintable, input);
+    Nin1Settings nin1;
+    nin1.enabled = 1;
+    nin1.type = kNin1TypePoster33;
+    nin1.posterMarginLine = 1;
+    ResourceCopier copier;
+    PosterComposer poster(placed, nin1, &copier, 0);
+    poster.SetCellPool(pool);
+    RecordingConsumer consumer;
+    PosterWritten written;
+    written.hr = poster.WritePage(consumer.Get());
+    for (const auto& page : consumer.SentPages())
+        written.tiles.push_back({S_OK, ReadPart(page), ResourceOrder(page)});
+    return written;
+}
+
+TEST(SheetCells, APostersTilesCopiedOnAPoolAreTheTilesCopiedInTurn) {
+    CComPtr<IFixedPage> input = MarkedPage(0, 3000);
+    const PosterWritten inTurn = WritePoster(input, nullptr);
+    ASSERT_EQ(inTurn.hr, S_OK);
+    ASSERT_EQ(inTurn.tiles.size(), 9u);
+    // Each tile shows another part of the page: no two are the same markup.
+    for (std::size_t i = 1; i < inTurn.tiles.size(); ++i) EXPECT_NE(inTurn.tiles[i].markup, inTurn.tiles[0].markup);
+    for (const unsigned workers : {0u, 3u}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        TaskPool pool(workers);
+        const PosterWritten pooled = WritePoster(input, &pool);
+        EXPECT_EQ(pooled.hr, S_OK);
+        ASSERT_EQ(pooled.tiles.size(), inTurn.tiles.size());
+        for (std::size_t i = 0; i < inTurn.tiles.size(); ++i) {
+            EXPECT_EQ(pooled.tiles[i].markup, inTurn.tiles[i].markup) << "tile " << i;
+            EXPECT_EQ(pooled.tiles[i].resources, inTurn.tiles[i].resources) << "tile " << i;
+        }
+        // A page that does not parse sends no tile.
+        const PosterWritten broken = WritePoster(filtertest::NewPage("/broken.fpage", "<FixedPage"), &pool);
+        EXPECT_TRUE(FAILED(broken.hr));
+        EXPECT_TRUE(broken.tiles.empty());
     }
 }
 
