@@ -158,8 +158,9 @@ private:
     bool hagakiFullBleed_ = false;
     bool tombo_ = false;
 
-    // Copies the cells of a sheet at once: up to four cells on the workers and
-    // the filter thread. Last, so that it goes before what its pieces read.
+    // Copies the cells of a sheet (the tiles of a poster) at once: up to four
+    // on the workers and the filter thread. Last, so that it goes before what
+    // its pieces read.
     TaskPool cellPool_{TaskPool::WorkersBesideCaller(3)};
 };
 
