@@ -3,7 +3,6 @@
 // where they belong, on its own thread.
 #pragma once
 
-#include <cstddef>
 #include <deque>
 #include <functional>
 
@@ -29,7 +28,6 @@ public:
     // The oldest copy not yet taken: its result, and its buffer on success.
     // Nothing queued: E_UNEXPECTED.
     HRESULT TakeNext(CComPtr<MarkupBufferStream>& buffer);
-    std::size_t Pending() const noexcept { return pending_.size(); }
 
 private:
     struct Queued {
