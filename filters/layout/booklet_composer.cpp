@@ -183,17 +183,16 @@ HRESULT BookletComposer::AppendBorders(std::u16string& markup) const {
     return S_OK;
 }
 
-HRESULT BookletComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* outputPage, ResourceCopier* copier,
-                                      bool) {
-    if (!stream || !outputPage || !copier) return E_POINTER;
+HRESULT BookletComposer::AppendContent(std::vector<ContentPiece>& pieces, bool) {
     std::u16string canvas;
     RETURN_IF_FAILED(WritePlacedCanvas(canvas, true));
-    RETURN_IF_FAILED(WriteMarkupText(stream, canvas));
-    RETURN_IF_FAILED(sheet_->WriteContent(stream, outputPage, copier, false));
+    pieces.push_back({std::move(canvas)});
+    RETURN_IF_FAILED(sheet_->AppendContent(pieces, false));
     std::u16string closing;
     RETURN_IF_FAILED(AppendBorders(closing));
     closing += u"></Canvas";
-    return WriteMarkupText(stream, closing);
+    pieces.push_back({std::move(closing)});
+    return S_OK;
 }
 
 HRESULT BookletComposer::WritePage(IXpsDocumentConsumer* consumer) {

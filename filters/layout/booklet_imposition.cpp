@@ -135,6 +135,7 @@ HRESULT ImpositionFilter::FinishBookletSide(LONG sideFlag, std::uint64_t sideCou
         side.SetInfo(info);
         side.AddBits(kChangeInputBin | (side.IsAllBlank() ? kChangeInsertedBlank : 0));
     }
+    side.SetCellPool(&cellPool_);
     const HRESULT written = side.WritePage(Consumer());
     bookletSheet_.reset();
     ++outputPageNumber_;

@@ -18,6 +18,7 @@
 #include "filters/layout/resource_copier.h"
 #include "filters/layout/sheet_sides.h"
 #include "framework/gdiplus_startup_holder.h"
+#include "framework/task_pool.h"
 #include "framework/xps_filter.h"
 
 namespace xps {
@@ -156,6 +157,11 @@ private:
     bool sheetOwnOrientation_ = false;
     bool hagakiFullBleed_ = false;
     bool tombo_ = false;
+
+    // Copies the cells of a sheet (the tiles of a poster) at once: up to four
+    // on the workers and the filter thread. Last, so that it goes before what
+    // its pieces read.
+    TaskPool cellPool_{TaskPool::WorkersBesideCaller(3)};
 };
 
 }  // namespace xps

@@ -151,18 +151,17 @@ HRESULT NupComposer::AppendBorders(std::u16string& markup) const {
     return S_OK;
 }
 
-HRESULT NupComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* outputPage, ResourceCopier* copier,
-                                  bool clipToRect) {
-    if (!stream || !outputPage || !copier) return E_POINTER;
+HRESULT NupComposer::AppendContent(std::vector<ContentPiece>& pieces, bool clipToRect) {
     std::u16string canvas;
     RETURN_IF_FAILED(WritePlacedCanvas(canvas, clipToRect));
-    RETURN_IF_FAILED(WriteMarkupText(stream, canvas));
+    pieces.push_back({std::move(canvas)});
     RETURN_IF_FAILED(LayoutCells());
-    for (const auto& page : placed_) RETURN_IF_FAILED(page->WriteContent(stream, outputPage, copier, clipToRect));
+    for (const auto& page : placed_) RETURN_IF_FAILED(page->AppendContent(pieces, clipToRect));
     std::u16string closing;
     RETURN_IF_FAILED(AppendBorders(closing));
     closing += u"></Canvas";
-    return WriteMarkupText(stream, closing);
+    pieces.push_back({std::move(closing)});
+    return S_OK;
 }
 
 HRESULT NupComposer::WritePage(IXpsDocumentConsumer* consumer) {

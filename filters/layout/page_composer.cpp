@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "filters/layout/content_pieces.h"
 #include "filters/layout/layout_ticket_writers.h"
 #include "filters/layout/page_copy_handlers.h"
 #include "filters/layout/page_part_builder.h"
@@ -224,31 +225,42 @@ HRESULT PageComposer::GetInfo(PageTicketInfo& info) const {
     return S_OK;
 }
 
-HRESULT PageComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* outputPage, ResourceCopier* copier,
-                                   bool) {
-    if (!stream || !outputPage || !copier) return E_POINTER;
+HRESULT PageComposer::AppendContent(std::vector<ContentPiece>& pieces, bool) {
+    if (!page_) return E_FAIL;
+    pieces.push_back({{}, this});
+    return S_OK;
+}
+
+HRESULT PageComposer::CopyCellMarkup(IPrintWriteStream* stream) {
+    if (!stream) return E_POINTER;
     if (!page_) return E_FAIL;
     CComPtr<ISAXContentHandler> handler;
     handler.Attach(new CellCopyHandler(stream, this, SourceUri()));
-    RETURN_IF_FAILED(ParsePageMarkup(page_, handler));
-    return copier->CopyPageResources(page_, outputPage);
+    return ParsePageMarkup(page_, handler);
+}
+
+HRESULT PageComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* outputPage, ResourceCopier* copier,
+                                   bool clipToRect) {
+    if (!stream || !outputPage || !copier) return E_POINTER;
+    std::vector<ContentPiece> pieces;
+    RETURN_IF_FAILED(AppendContent(pieces, clipToRect));
+    return WriteContentPieces(pieces, stream, outputPage, copier, cellPool_);
 }
 
 HRESULT PageComposer::WriteSheetPage(IXpsDocumentConsumer* consumer, const PageSize& size, ResourceCopier* copier,
                                      CComPtr<IFixedPage>& page) {
+    // A size without text fails here, before the part is made.
+    const std::u16string start = u"<?xml version=\"1.0\" encoding=\"utf-8\"?><FixedPage Width=\"" +
+                                 NumberText(size.width) + u"\" Height=\"" + NumberText(size.height) +
+                                 u"\" xmlns=\"http://schemas.microsoft.com/xps/2005/06\" xml:lang=\"und\"";
     std::u16string name;
     RETURN_IF_FAILED(MakeLayoutPartName(kPartKindFixedPage, name));
     PagePartBuilder builder(consumer);
-    RETURN_IF_FAILED(builder.CreateBlankPage(size.width, size.height, name.c_str(), &page));
-    SetPage(page);
     CComPtr<IPrintWriteStream> stream;
-    RETURN_IF_FAILED(page->GetWriteStream(&stream));
-    if (!stream) return E_FAIL;
+    RETURN_IF_FAILED(builder.CreatePagePart(name.c_str(), &page, &stream));
     const WriteStreamCloser closer(stream);
-    RETURN_IF_FAILED(WriteMarkupText(stream, u"<?xml version=\"1.0\" encoding=\"utf-8\"?><FixedPage Width=\"" +
-                                                 NumberText(size.width) + u"\" Height=\"" + NumberText(size.height) +
-                                                 u"\" xmlns=\"http://schemas.microsoft.com/xps/2005/06\" "
-                                                 u"xml:lang=\"und\""));
+    SetPage(page);
+    RETURN_IF_FAILED(WriteMarkupText(stream, start));
     RETURN_IF_FAILED(WriteContent(stream, page, copier, true));
     return WriteMarkupText(stream, u"></FixedPage>");
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "filters/layout/layout_settings.h"
 #include "filters/layout/page_geometry.h"
@@ -16,7 +17,16 @@
 
 namespace xps {
 
+class PageComposer;
 class ResourceCopier;
+class TaskPool;
+
+// One piece of a composed page's content: markup the composer made itself, or
+// a cell (an input page copied as one Canvas, then its resources).
+struct ContentPiece {
+    std::u16string markup;
+    PageComposer* cell = nullptr;
+};
 
 inline constexpr LONG kTransformValid = 0;
 inline constexpr LONG kTransformFailed = 2;
@@ -88,10 +98,22 @@ public:
     virtual HRESULT WritePage(IXpsDocumentConsumer* consumer) = 0;
     // Whether the output page takes no more input pages: here, a page is set.
     virtual bool IsFull() const { return page_ != nullptr; }
-    // This composer's input page as one cell Canvas into stream (a composed
-    // page's content), then its resources onto outputPage.
-    virtual HRESULT WriteContent(IPrintWriteStream* stream, IFixedPage* outputPage, ResourceCopier* copier,
-                                 bool clipToRect);
+    // This composer's content as pieces in page order: here the input page as
+    // one cell; a composed page adds its canvas, its cells' pieces and its
+    // borders. The geometry of every cell is settled here, so that the cells
+    // can then be copied in any order, on any thread. No input page: E_FAIL.
+    virtual HRESULT AppendContent(std::vector<ContentPiece>& pieces, bool clipToRect);
+    // AppendContent written into stream, each cell's resources put onto
+    // outputPage after its markup, the cells copied on the cell pool.
+    HRESULT WriteContent(IPrintWriteStream* stream, IFixedPage* outputPage, ResourceCopier* copier,
+                         bool clipToRect);
+    // The input page's markup as one cell Canvas into stream. It reads only
+    // this composer and its input page, and changes neither.
+    HRESULT CopyCellMarkup(IPrintWriteStream* stream);
+    // The cells of the pages this composer writes (a poster's tiles) are
+    // copied on pool, at once; without one, in turn on the calling thread. The
+    // pool stays the caller's.
+    void SetCellPool(TaskPool* pool) { cellPool_ = pool; }
 
     void SetPage(IFixedPage* page);
     IFixedPage* GetPage() const { return page_; }
@@ -111,13 +133,14 @@ public:
                          IXpsDocumentConsumer* consumer);
 
 protected:
-    // A new blank page of size, set as this composer's page, holding a FixedPage
-    // of that size around WriteContent (clipped to the printable rectangle).
-    // Its stream is closed whatever happens.
+    // A new page of size, set as this composer's page, holding a FixedPage of
+    // that size around WriteContent (clipped to the printable rectangle). Its
+    // stream is closed whatever happens.
     HRESULT WriteSheetPage(IXpsDocumentConsumer* consumer, const PageSize& size, ResourceCopier* copier,
                            CComPtr<IFixedPage>& page);
     // The input page's name, for rebasing its references ("" when it has none).
     std::u16string SourceUri() const;
+    TaskPool* CellPool() const { return cellPool_; }
 
 private:
     HRESULT ApplyBits(IXMLDOMDocument2* ticket, const PageTicketInfo& info) const;
@@ -131,6 +154,7 @@ private:
     std::u16string extraMarkup_;
     TicketChanges bits_ = 0;
     PageTicketInfo info_;
+    TaskPool* cellPool_ = nullptr;
 };
 
 // Six digits after the decimal point, '.' under any locale. A value that is

@@ -79,6 +79,14 @@ HRESULT PagePartBuilder::NewPart(const WCHAR* name, REFIID iid, void** part, IPr
     return S_OK;
 }
 
+HRESULT PagePartBuilder::CreatePagePart(const WCHAR* name, IFixedPage** page, IPrintWriteStream** stream) {
+    if (!page || !stream) return E_POINTER;
+    *page = nullptr;
+    *stream = nullptr;
+    if (IsEmptyName(name)) return E_INVALIDARG;
+    return NewPart(name, IID_IFixedPage, reinterpret_cast<void**>(page), stream);
+}
+
 HRESULT PagePartBuilder::CreateBlankPage(double width, double height, const WCHAR* name, IFixedPage** page) {
     if (!page) return E_POINTER;
     *page = nullptr;

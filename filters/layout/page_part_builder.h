@@ -33,6 +33,9 @@ public:
                             bool applyOrientation);
     HRESULT CreateOrientedPageShell(LONG orientation, IFixedPage* source, const WCHAR* name, IFixedPage** page);
     HRESULT CreatePageShellAsIs(IFixedPage* source, const WCHAR* name, IFixedPage** page);
+    // A new FixedPage part and its write stream, left open for the caller to
+    // write the whole page into and close.
+    HRESULT CreatePagePart(const WCHAR* name, IFixedPage** page, IPrintWriteStream** stream);
     // An empty FixedPage of that size. A size that is not a finite number:
     // E_INVALIDARG.
     HRESULT CreateBlankPage(double width, double height, const WCHAR* name, IFixedPage** page);

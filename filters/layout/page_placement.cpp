@@ -231,6 +231,7 @@ HRESULT ImpositionFilter::ApplyImageShift(PageComposer& composer, LONG side) {
 HRESULT ImpositionFilter::WriteOutputPage() {
     PageComposer* composer = CurrentComposer();
     if (!composer) return S_OK;
+    composer->SetCellPool(&cellPool_);
     const HRESULT hr = composer->WritePage(Consumer());
     ++outputPageNumber_;
     placedPage_.reset();

@@ -1,5 +1,9 @@
 #include "filters/layout/poster_composer.h"
 
+#include <cmath>
+#include <optional>
+
+#include "filters/layout/buffered_copies.h"
 #include "filters/layout/page_part_builder.h"
 #include "filters/layout/resource_copier.h"
 #include "filters/layout/write_stream_closer.h"
@@ -8,6 +12,11 @@
 #include "framework/xd_exception.h"
 
 namespace xps {
+namespace {
+
+constexpr std::size_t kTilesCopiedAhead = 4;
+
+}  // namespace
 
 LONG PosterTilesPerSide(LONG type) {
     switch (type) {
@@ -68,6 +77,7 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
     RETURN_IF_FAILED(GetTransform(&shift));
     if (shift.status != kTransformValid) return E_FAIL;
     const PageSize size = GetPageSize();
+    if (!std::isfinite(size.width) || !std::isfinite(size.height)) return E_INVALIDARG;
     const PageRect rect = GetRect();
 
     // The markup work catches what the text buffers throw; each tile's
@@ -76,37 +86,60 @@ HRESULT PosterComposer::WritePage(IXpsDocumentConsumer* consumer) {
     std::u16string marginLine;
     const HRESULT prepared = CallNoThrow([&]() -> HRESULT {
         RETURN_IF_FAILED(GetInfo(info));
+        if (nin1_.posterMarginLine) marginLine = MarginLine(rect, printQuality_);
         for (std::size_t i = 0; i < n; ++i) {
             for (std::size_t j = 0; j < n; ++j) {
                 PlacedPage& tile = *tiles_[i * n + j];
                 RETURN_IF_FAILED(tile.ScaleAtOrigin(static_cast<double>(n)));
                 RETURN_IF_FAILED(tile.Translate(-static_cast<double>(j) * rect.width,
                                                 -static_cast<double>(i) * rect.height));
+                RETURN_IF_FAILED(tile.AppendTransform(&shift.matrix));
+                tile.AppendMarkup(marginLine);
+                tile.AddBits(GetBits());
+                tile.SetInfo(info);
             }
         }
-        if (nin1_.posterMarginLine) marginLine = MarginLine(rect, printQuality_);
         return S_OK;
     });
     RETURN_IF_FAILED(prepared);
+
+    // Every tile is a whole copy of the input page: with a cell pool a few are
+    // copied ahead, so that no more than those are held at once.
+    std::optional<BufferedCopies> copies;
+    std::size_t queued = 0;
+    const auto queueNext = [&] {
+        if (!copies || queued == tiles_.size()) return;
+        copies->Queue([tile = tiles_[queued].get(), input](IPrintWriteStream* buffer) {
+            return tile->CopyInto(input, buffer);
+        });
+        ++queued;
+    };
+    RETURN_IF_FAILED(CallNoThrow([&] {
+        if (!CellPool()) return S_OK;
+        copies.emplace(*CellPool());
+        for (std::size_t k = 0; k < kTilesCopiedAhead; ++k) queueNext();
+        return S_OK;
+    }));
     PagePartBuilder builder(consumer);
     for (const auto& tile : tiles_) {
         CComPtr<IFixedPage> page;
         const HRESULT written = CallNoThrow([&]() -> HRESULT {
-            RETURN_IF_FAILED(tile->AppendTransform(&shift.matrix));
-            tile->AppendMarkup(marginLine);
-            tile->AddBits(GetBits());
-            tile->SetInfo(info);
             std::u16string name;
             RETURN_IF_FAILED(MakeLayoutPartName(kPartKindFixedPage, name));
-            RETURN_IF_FAILED(builder.CreateBlankPage(size.width, size.height, name.c_str(), &page));
-            tile->SetPage(page);
             CComPtr<IPrintWriteStream> stream;
-            RETURN_IF_FAILED(page->GetWriteStream(&stream));
-            if (!stream) return E_FAIL;
+            RETURN_IF_FAILED(builder.CreatePagePart(name.c_str(), &page, &stream));
             {
                 const WriteStreamCloser closer(stream);
-                RETURN_IF_FAILED(tile->CopyInto(input, stream));
+                if (copies) {
+                    CComPtr<MarkupBufferStream> buffer;
+                    RETURN_IF_FAILED(copies->TakeNext(buffer));
+                    queueNext();
+                    RETURN_IF_FAILED(buffer->WriteTo(stream));
+                } else {
+                    RETURN_IF_FAILED(tile->CopyInto(input, stream));
+                }
             }
+            tile->SetPage(page);
             return copier_->CopyPageResources(input, page);
         });
         RETURN_IF_FAILED(written);
