@@ -301,9 +301,10 @@ BENCHMARK(TicketParse)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(TicketDomMemory)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TicketMerge)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(TicketPartCheck)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CleanupTicketPass)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(JobTicketThroughDefaultChain)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UserTicketThroughDefaultChain)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Last: its parses warm the heap, which would make the jobs' parse floor faster.
+BENCHMARK(CleanupTicketPass)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

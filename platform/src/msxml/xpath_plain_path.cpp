@@ -23,6 +23,7 @@ struct Predicate {
 struct Step {
     NameTest element;
     std::vector<Predicate> predicates;
+    bool belowAnyAncestor = false;  // after "//": below the step before at any depth
 };
 
 enum class Anchor { kAnywhere, kDocument, kContext };
@@ -30,6 +31,7 @@ enum class Anchor { kAnywhere, kDocument, kContext };
 struct PlainPath {
     Anchor anchor = Anchor::kContext;
     std::vector<Step> steps;
+    bool onlyChildSteps = true;
 };
 
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -50,10 +52,10 @@ public:
         } while (Take('|'));
         SkipSpace();
         if (at_ != text_.size()) return false;
-        // Only a union of "//" paths is walked: it keeps one document order.
-        if (paths.size() > 1)
-            for (const PlainPath& path : paths)
-                if (path.anchor != Anchor::kAnywhere) return false;
+        // Paths from the context node are answered step by step, only alone
+        // and only through children; the others by one walk of the document.
+        for (const PlainPath& path : paths)
+            if (path.anchor == Anchor::kContext && (paths.size() > 1 || !path.onlyChildSteps)) return false;
         return true;
     }
 
@@ -85,12 +87,17 @@ private:
                 path.anchor = Anchor::kAnywhere;
             }
         }
+        bool belowAnyAncestor = false;
         do {
             Step step;
             if (!ParseStep(step)) return false;
+            step.belowAnyAncestor = belowAnyAncestor;
             path.steps.push_back(std::move(step));
-            // "a//b" is not one of the shapes.
-            if (Peek('/') && at_ + 1 < text_.size() && text_[at_ + 1] == '/') return false;
+            belowAnyAncestor = Peek('/') && at_ + 1 < text_.size() && text_[at_ + 1] == '/';
+            if (belowAnyAncestor) {
+                ++at_;
+                path.onlyChildSteps = false;
+            }
         } while (Take('/'));
         return true;
     }
@@ -245,12 +252,20 @@ bool StepMatches(const xmlNode* node, const Step& step) {
     return true;
 }
 
-// Whether the node ends the "//" path: its own step, then its parents' steps upwards.
+// Whether the node matches step i with its ancestors matching the steps
+// before it: the parent after "/", some ancestor after "//" (each one tried).
+bool MatchesUpwards(const xmlNode* node, const PlainPath& path, std::size_t i) {
+    if (!StepMatches(node, path.steps[i])) return false;
+    const xmlNode* parent = node->parent;
+    if (i == 0) return path.anchor == Anchor::kAnywhere || (parent && parent->type == XML_DOCUMENT_NODE);
+    if (!path.steps[i].belowAnyAncestor) return parent && MatchesUpwards(parent, path, i - 1);
+    for (const xmlNode* above = parent; above; above = above->parent)
+        if (MatchesUpwards(above, path, i - 1)) return true;
+    return false;
+}
+
 bool EndsPath(const xmlNode* node, const PlainPath& path) {
-    for (std::size_t i = path.steps.size(); i-- > 0; node = node->parent) {
-        if (!node || !StepMatches(node, path.steps[i])) return false;
-    }
-    return true;
+    return MatchesUpwards(node, path, path.steps.size() - 1);
 }
 
 void WalkAnywhere(xmlDocPtr document, const std::vector<PlainPath>& paths, bool firstOnly,
@@ -311,14 +326,14 @@ bool EvaluatePlainPath(xmlNodePtr context, std::string_view expression,
     std::vector<PlainPath> paths;
     if (!PlainPathParser(expression, namespaces).Parse(paths)) return false;
     try {
-        if (paths.front().anchor == Anchor::kAnywhere) {
+        const PlainPath& first = paths.front();
+        if (paths.size() > 1 || first.anchor == Anchor::kAnywhere || !first.onlyChildSteps) {
             WalkAnywhere(context->doc, paths, firstOnly, *nodes);
             return true;
         }
-        xmlNodePtr from = paths.front().anchor == Anchor::kDocument ? reinterpret_cast<xmlNodePtr>(context->doc)
-                                                                    : context;
+        xmlNodePtr from = first.anchor == Anchor::kDocument ? reinterpret_cast<xmlNodePtr>(context->doc) : context;
         if (from->type != XML_ELEMENT_NODE && from->type != XML_DOCUMENT_NODE) return false;
-        WalkChildren(from, paths.front(), firstOnly, *nodes);
+        WalkChildren(from, first, firstOnly, *nodes);
         return true;
     } catch (const Unsupported&) {
         nodes->clear();
