@@ -138,10 +138,10 @@ std::ostream& operator<<(std::ostream& out, const Answer& answer) {
     return out << "]";
 }
 
-Answer DomAnswer(IXMLDOMNode* context, const char* query) {
+Answer DomAnswer(IXMLDOMNode* context, const Bstr& query) {
     Answer answer;
     CComPtr<IXMLDOMNodeList> list;
-    if (FAILED(context->selectNodes(Bstr(query), &list)) || !list) {
+    if (FAILED(context->selectNodes(query, &list)) || !list) {
         answer.failed = true;
         return answer;
     }
@@ -149,10 +149,9 @@ Answer DomAnswer(IXMLDOMNode* context, const char* query) {
         answer.nodes.push_back(Signature(item));
     // The single selection is the first of the list.
     CComPtr<IXMLDOMNode> single;
-    const HRESULT hr = context->selectSingleNode(Bstr(query), &single);
-    EXPECT_EQ(hr, answer.nodes.empty() ? S_FALSE : S_OK) << query;
-    EXPECT_EQ(single ? Signature(single) : std::string(), answer.nodes.empty() ? std::string() : answer.nodes[0])
-        << query;
+    const HRESULT hr = context->selectSingleNode(query, &single);
+    EXPECT_EQ(hr, answer.nodes.empty() ? S_FALSE : S_OK);
+    EXPECT_EQ(single ? Signature(single) : std::string(), answer.nodes.empty() ? std::string() : answer.nodes[0]);
     return answer;
 }
 
@@ -217,6 +216,21 @@ protected:
 };
 
 TEST_F(XPathWalkTest, AnswersAsLibxml2Does) { ExpectSameAnswers({"r", "1", "3", "8", "9"}); }
+
+// libxml2 reads an expression up to a NUL; the DOM's answer is the same.
+TEST_F(XPathWalkTest, AnExpressionEndsAtANul) {
+    const std::string markup = Xml(document_);
+    const std::u16string_view queries[] = {
+        std::u16string_view(u"//psf:Feature[@name='zrdm:A\0x']", 31),
+        std::u16string_view(u"//psf:Option\0[garbage", 21),
+        std::u16string_view(u"//psf:Option\0 | //psf:Value", 27),
+    };
+    for (std::u16string_view query : queries) {
+        const std::string upToNul = Utf8(query.substr(0, query.find(u'\0')));
+        SCOPED_TRACE(upToNul);
+        EXPECT_EQ(DomAnswer(document_, Bstr(query)), ReferenceAnswer(markup, nullptr, upToNul.c_str()));
+    }
+}
 
 TEST_F(XPathWalkTest, AnswersAsLibxml2DoesAfterTheTreeChanged) {
     // A nested match removed, a new one appended after the last, one moved to the front.

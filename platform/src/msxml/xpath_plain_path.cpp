@@ -192,9 +192,10 @@ bool IsWalkedType(xmlElementType type) {
            type == XML_COMMENT_NODE || type == XML_PI_NODE;
 }
 
-bool Equal(const xmlChar* text, std::string_view expected) {
-    return text && std::strlen(reinterpret_cast<const char*>(text)) == expected.size() &&
-           std::memcmp(text, expected.data(), expected.size()) == 0;
+// Names hold no NUL, and a URI counts up to its first NUL, as libxml2 reads
+// the registered one; most names differ in their first bytes.
+bool Equal(const xmlChar* text, const std::string& expected) {
+    return text && std::strcmp(reinterpret_cast<const char*>(text), expected.c_str()) == 0;
 }
 
 bool NameMatches(const xmlChar* name, const xmlNs* ns, const NameTest& test) {
@@ -322,7 +323,8 @@ bool EvaluatePlainPath(xmlNodePtr context, std::string_view expression,
                        const std::vector<SelectionNamespace>& namespaces, bool firstOnly,
                        std::vector<xmlNodePtr>* nodes) {
     nodes->clear();
-    if (!context || !context->doc) return false;
+    // libxml2 reads the expression as a C string, up to a NUL.
+    if (!context || !context->doc || expression.find('\0') != std::string_view::npos) return false;
     std::vector<PlainPath> paths;
     if (!PlainPathParser(expression, namespaces).Parse(paths)) return false;
     try {
