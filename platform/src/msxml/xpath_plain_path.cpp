@@ -198,9 +198,11 @@ bool Equal(const xmlChar* text, const std::string& expected) {
     return text && std::strcmp(reinterpret_cast<const char*>(text), expected.c_str()) == 0;
 }
 
-bool NameMatches(const xmlChar* name, const xmlNs* ns, const NameTest& test) {
+// An unprefixed test takes an element in no namespace, and an attribute in no
+// namespace or in one without a prefix (libxml2's rule).
+bool NameMatches(const xmlChar* name, const xmlNs* ns, const NameTest& test, bool attribute) {
     if (!Equal(name, test.local)) return false;
-    if (!test.uri) return ns == nullptr;
+    if (!test.uri) return ns == nullptr || (attribute && ns->prefix == nullptr);
     return ns && Equal(ns->href, *test.uri);
 }
 
@@ -231,7 +233,7 @@ std::string_view LeadingCharacters(std::string_view text, std::size_t count) {
 bool PredicateHolds(const xmlNode* element, const Predicate& predicate) {
     const xmlAttr* found = nullptr;
     for (const xmlAttr* attribute = element->properties; attribute; attribute = attribute->next) {
-        if (NameMatches(attribute->name, attribute->ns, predicate.attribute)) {
+        if (NameMatches(attribute->name, attribute->ns, predicate.attribute, true)) {
             found = attribute;
             break;
         }
@@ -247,7 +249,7 @@ bool PredicateHolds(const xmlNode* element, const Predicate& predicate) {
 }
 
 bool StepMatches(const xmlNode* node, const Step& step) {
-    if (node->type != XML_ELEMENT_NODE || !NameMatches(node->name, node->ns, step.element)) return false;
+    if (node->type != XML_ELEMENT_NODE || !NameMatches(node->name, node->ns, step.element, false)) return false;
     for (const Predicate& predicate : step.predicates)
         if (!PredicateHolds(node, predicate)) return false;
     return true;
