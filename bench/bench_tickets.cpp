@@ -11,7 +11,8 @@
 // dom_bytes_per_byte (heap held by a loaded DOM per byte of markup); peak_MB
 // of a job's process, and job_bytes_per_byte (that peak per byte of ticket);
 // parses_per_cleanup (the clean-up filter's reading and removal pass over a
-// loaded ticket, against parses of that ticket alternating with it).
+// loaded ticket, against parses of that ticket alternating with it), with its
+// parse_ms, read_ms (the reader and the three switches) and removal_ms.
 #include <malloc.h>
 
 #include <benchmark/benchmark.h>
@@ -236,7 +237,7 @@ void TicketPartCheck(benchmark::State& state) {
 void CleanupTicketPass(benchmark::State& state) {
     const int features = static_cast<int>(state.range(0));
     const std::string ticket = TicketWithPrivateFeatures(features);
-    double passSeconds = 0, parseSeconds = 0;
+    double readSeconds = 0, removalSeconds = 0, parseSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         CComPtr<IXMLDOMDocument2> document = Parse(ticket);
@@ -247,6 +248,7 @@ void CleanupTicketPass(benchmark::State& state) {
         if (SUCCEEDED(hr)) hr = xps::cleanup::ReadJobNameMode(reader, &jobNameMode);
         if (SUCCEEDED(hr) || hr == xps::kNotFound)
             hr = xps::cleanup::ReadPopupDocNameDlg(reader, &popup);
+        const auto switchesRead = std::chrono::steady_clock::now();
         if (SUCCEEDED(hr) || hr == xps::kNotFound) hr = xps::cleanup::RemovePrivateFeatures(reader);
         const auto done = std::chrono::steady_clock::now();
         if (hr != S_OK || enabled != 1) {
@@ -254,10 +256,15 @@ void CleanupTicketPass(benchmark::State& state) {
             return;
         }
         parseSeconds += std::chrono::duration<double>(parsed - start).count();
-        passSeconds += std::chrono::duration<double>(done - parsed).count();
+        readSeconds += std::chrono::duration<double>(switchesRead - parsed).count();
+        removalSeconds += std::chrono::duration<double>(done - switchesRead).count();
     }
     SetTicketCounters(state, features);
-    state.counters["parses_per_cleanup"] = passSeconds / parseSeconds;
+    state.counters["parses_per_cleanup"] = (readSeconds + removalSeconds) / parseSeconds;
+    const double perPass = 1e3 / static_cast<double>(state.iterations());
+    state.counters["parse_ms"] = parseSeconds * perPass;
+    state.counters["read_ms"] = readSeconds * perPass;
+    state.counters["removal_ms"] = removalSeconds * perPass;
 }
 
 void RunJobs(benchmark::State& state, const std::vector<std::string>& argv) {
