@@ -9,7 +9,10 @@
 // or job time over the time of one parse of the same ticket in this run);
 // parses_per_check (what a filter that never reads the job ticket pays for it);
 // dom_bytes_per_byte (heap held by a loaded DOM per byte of markup); peak_MB
-// of a job's process, and job_bytes_per_byte (that peak per byte of ticket).
+// of a job's process, and job_bytes_per_byte (that peak per byte of ticket);
+// parses_per_cleanup (the clean-up filter's reading and removal pass over a
+// loaded ticket, against parses of that ticket alternating with it), with its
+// parse_ms, read_ms (the reader and the three switches) and removal_ms.
 #include <malloc.h>
 
 #include <benchmark/benchmark.h>
@@ -22,11 +25,16 @@
 #include <vector>
 
 #include "child_run.h"
+#include "filters/cleanup/cleanup_settings.h"
+#include "filters/cleanup/private_content_removal.h"
+#include "printticket/print_ticket_reader.h"
+#include "printticket/private_namespaces.h"
 #include "printticket/ticket_documents.h"
 #include "printticket/ticket_merge.h"
 #include "printticket/ticket_root_scan.h"
 #include "support/package_request.h"
 #include "support/temp_dir.h"
+#include "win/filter_results.h"
 #include "win/stream.h"
 
 namespace {
@@ -49,6 +57,29 @@ std::string LargeTicket(int features) {
         const std::string n = std::to_string(i);
         ticket += "<psf:Feature name=\"psk:JobSetting" + n + "\"><psf:Option name=\"psk:Choice" + n +
                   "\"/></psf:Feature>\n";
+    }
+    return ticket + "</psf:PrintTicket>\n";
+}
+
+// The same ticket with every eighth feature in the driver's private namespace,
+// and the switches the clean-up filter reads.
+std::string TicketWithPrivateFeatures(int features) {
+    std::string devmode;
+    for (char16_t c : xps::DevmodeNamespaceUri()) devmode.push_back(static_cast<char>(c));  // ASCII
+    std::string ticket =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<psf:PrintTicket "
+        "xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemaframework\" "
+        "xmlns:psk=\"http://schemas.microsoft.com/windows/2003/08/printing/printschemakeywords\" "
+        "xmlns:zrdm=\"" + devmode + "\" version=\"1\">\n"
+        "<psf:Feature name=\"zrdm:ZRdmDeletePageZRdm\"><psf:Option name=\"zrdm:ENABLE\"/></psf:Feature>\n"
+        "<psf:Feature name=\"zrdm:JobZRdmJobNameMode\"><psf:Option name=\"zrdm:Auto\"/></psf:Feature>\n";
+    for (int i = 0; i < features; ++i) {
+        const std::string n = std::to_string(i);
+        const char* prefix = i % 8 == 0 ? "zrdm" : "psk";
+        ticket += std::string("<psf:Feature name=\"") + prefix + ":JobSetting" + n + "\"><psf:Option name=\"" +
+                  prefix + ":Choice" + n + "\"/></psf:Feature>\n";
+        if (i % 8 == 4)
+            ticket += "<psf:ParameterInit name=\"zrdm:Init" + n + "\"><psf:Value>1</psf:Value></psf:ParameterInit>\n";
     }
     return ticket + "</psf:PrintTicket>\n";
 }
@@ -210,6 +241,42 @@ void TicketPartCheck(benchmark::State& state) {
     state.counters["parses_per_check"] = total / static_cast<double>(state.iterations()) / parse;
 }
 
+// What the clean-up filter does with the sequence's ticket once it is loaded:
+// its reader, its three switches read, the private features, parameter inits
+// and properties removed. Each pass gets a fresh parse, timed as the floor.
+void CleanupTicketPass(benchmark::State& state) {
+    const int features = static_cast<int>(state.range(0));
+    const std::string ticket = TicketWithPrivateFeatures(features);
+    double readSeconds = 0, removalSeconds = 0, parseSeconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        CComPtr<IXMLDOMDocument2> document = Parse(ticket);
+        const auto parsed = std::chrono::steady_clock::now();
+        xps::PrintTicketReader reader(document);
+        LONG enabled = 0, jobNameMode = 0, popup = 0;
+        HRESULT hr = xps::cleanup::ReadDeletePageSwitch(reader, &enabled);
+        if (SUCCEEDED(hr)) hr = xps::cleanup::ReadJobNameMode(reader, &jobNameMode);
+        if (SUCCEEDED(hr) || hr == xps::kNotFound)
+            hr = xps::cleanup::ReadPopupDocNameDlg(reader, &popup);
+        const auto switchesRead = std::chrono::steady_clock::now();
+        if (SUCCEEDED(hr) || hr == xps::kNotFound) hr = xps::cleanup::RemovePrivateFeatures(reader);
+        const auto done = std::chrono::steady_clock::now();
+        if (hr != S_OK || enabled != 1) {
+            state.SkipWithError("the clean-up pass failed");
+            return;
+        }
+        parseSeconds += std::chrono::duration<double>(parsed - start).count();
+        readSeconds += std::chrono::duration<double>(switchesRead - parsed).count();
+        removalSeconds += std::chrono::duration<double>(done - switchesRead).count();
+    }
+    SetTicketCounters(state, features);
+    state.counters["parses_per_cleanup"] = (readSeconds + removalSeconds) / parseSeconds;
+    const double perPass = 1e3 / static_cast<double>(state.iterations());
+    state.counters["parse_ms"] = parseSeconds * perPass;
+    state.counters["read_ms"] = readSeconds * perPass;
+    state.counters["removal_ms"] = removalSeconds * perPass;
+}
+
 void RunJobs(benchmark::State& state, const std::vector<std::string>& argv) {
     const int features = static_cast<int>(state.range(0));
     const double parse = ParseSeconds(features);
@@ -254,6 +321,8 @@ BENCHMARK(TicketMergeOverLargeBase)->Arg(4000)->Arg(40000)->Unit(benchmark::kMil
 BENCHMARK(TicketPartCheck)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(JobTicketThroughDefaultChain)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(UserTicketThroughDefaultChain)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Last: its parses warm the heap, which would make the jobs' parse floor faster.
+BENCHMARK(CleanupTicketPass)->Arg(4000)->Arg(40000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -192,23 +192,14 @@ HRESULT PrintTicketReader::FindParameterValue(const std::u16string& path, std::u
     RETURN_IF_FAILED(hr);
     if (hr == S_FALSE || refName.empty()) return S_FALSE;
 
-    CComPtr<IXMLDOMNodeList> inits;
-    RETURN_IF_FAILED(SelectAllNodes(std::u16string(kParameterInitElement).c_str(), &inits));
-    if (!inits) return S_FALSE;
-    LONG count = 0;
-    hr = inits->get_length(&count);
-    RETURN_IF_FAILED(hr);
-    for (LONG i = 0; i < count; ++i) {
-        CComPtr<IXMLDOMNode> init;
-        hr = inits->get_item(i, &init);
-        RETURN_IF_FAILED(hr);
-        if (!init) break;
-        std::u16string initName;
-        hr = xps::GetAttributeText(init, kNameAttribute, initName);
-        RETURN_IF_FAILED(hr);
-        if (hr == S_OK && initName == refName) return GetNodeText(init, value);
-    }
-    return S_FALSE;
+    // The first ParameterInit of that name, found by one selection rather than
+    // by reading the name of every ParameterInit through the DOM.
+    XPathBuilder initPath(prefixes_.psf);
+    RETURN_IF_FAILED(initPath.SelectParameterInit(refName));
+    CComPtr<IXMLDOMNode> init;
+    hr = SelectSingleNode(initPath.Path().c_str(), &init);
+    if (FAILED(hr) || !init) return FAILED(hr) ? hr : S_FALSE;
+    return GetNodeText(init, value);
 }
 
 HRESULT PrintTicketReader::GetParameterValue(const WCHAR* path, BSTR* value) {

@@ -6,6 +6,7 @@
 #include <libxml/xpathInternals.h>
 
 #include "xmlchar_utf16.h"
+#include "xpath_plain_path.h"
 
 namespace xps::msxml {
 namespace {
@@ -77,6 +78,7 @@ HRESULT EvaluateSelection(xmlNodePtr context, std::u16string_view expression,
     nodes->clear();
     const std::string query = ToUtf8(expression);
     if (query.empty()) return E_FAIL;
+    if (EvaluatePlainPath(context, query, namespaces, firstOnly, nodes)) return nodes->empty() ? S_FALSE : S_OK;
     std::unique_ptr<xmlXPathContext, ContextDeleter> xpath(xmlXPathNewContext(context->doc));
     if (!xpath) return E_OUTOFMEMORY;
     xpath->error = &IgnoreXPathError;
