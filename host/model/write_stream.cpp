@@ -13,11 +13,50 @@ namespace xps::host {
 namespace {
 
 // Written bytes gather in chunks, each at least as large as all before it, so
-// that a large part is never moved while it grows; Close joins them into one
-// block of the exact size (a part written in one chunk keeps it).
+// that a large part is never moved while it grows.
+using Chunks = std::vector<Bytes>;
+
+// Bytes written in several chunks, joined into one block of the exact size
+// by the first Load: the thread that reads the part (the package writer's,
+// as a rule) does the copy, not the filter that wrote it.
+class GatheredContent final : public PartContent {
+public:
+    explicit GatheredContent(Chunks chunks) : chunks_(std::move(chunks)) {}
+
+    SharedBytes Load() const override {
+        std::lock_guard lock(mutex_);
+        if (!joined_) {
+            std::size_t total = 0;
+            for (const Bytes& chunk : chunks_) total += chunk.size();
+            Bytes joined;
+            joined.reserve(total);
+            for (const Bytes& chunk : chunks_) joined.insert(joined.end(), chunk.begin(), chunk.end());
+            joined_ = std::make_shared<const Bytes>(std::move(joined));
+            Chunks().swap(chunks_);
+        }
+        return joined_;
+    }
+    bool InMemory() const override { return true; }
+
+private:
+    mutable std::mutex mutex_;
+    mutable Chunks chunks_;          // until the first Load
+    mutable SharedBytes joined_;
+};
+
+std::shared_ptr<const PartContent> ContentOf(Chunks chunks) {
+    if (chunks.size() > 1) return std::make_shared<const GatheredContent>(std::move(chunks));
+    Bytes bytes;
+    if (!chunks.empty()) {
+        bytes = std::move(chunks.front());
+        bytes.shrink_to_fit();
+    }
+    return std::make_shared<const MemoryContent>(std::make_shared<const Bytes>(std::move(bytes)));
+}
+
 class PartWriteStream final : public ComObject<IPrintWriteStream> {
 public:
-    explicit PartWriteStream(std::function<void(SharedBytes)> commit) : commit_(std::move(commit)) {}
+    explicit PartWriteStream(ContentCommit commit) : commit_(std::move(commit)) {}
 
     HRESULT WriteBytes(const void* buffer, ULONG size, ULONG* written) override {
         if (written) *written = 0;
@@ -32,8 +71,8 @@ public:
     }
 
     void Close() override {
-        std::function<void(SharedBytes)> commit;
-        std::vector<Bytes> chunks;
+        ContentCommit commit;
+        Chunks chunks;
         {
             std::lock_guard lock(mutex_);
             if (closed_) return;
@@ -43,7 +82,7 @@ public:
         }
         if (!commit) return;
         try {
-            commit(Joined(chunks));
+            commit(ContentOf(std::move(chunks)));
         } catch (...) {
             // Close has no result to report with; the part keeps its old content.
         }
@@ -68,40 +107,23 @@ private:
         }
     }
 
-    // One block of exactly the bytes written; the chunks are freed as they are copied.
-    static SharedBytes Joined(std::vector<Bytes>& chunks) {
-        if (chunks.empty()) return std::make_shared<const Bytes>();
-        if (chunks.size() == 1) {
-            chunks.front().shrink_to_fit();
-            return std::make_shared<const Bytes>(std::move(chunks.front()));
-        }
-        std::size_t total = 0;
-        for (const Bytes& chunk : chunks) total += chunk.size();
-        Bytes joined;
-        joined.reserve(total);
-        for (Bytes& chunk : chunks) {
-            joined.insert(joined.end(), chunk.begin(), chunk.end());
-            Bytes().swap(chunk);
-        }
-        return std::make_shared<const Bytes>(std::move(joined));
-    }
-
     std::mutex mutex_;
-    std::function<void(SharedBytes)> commit_;
-    std::vector<Bytes> chunks_;
+    ContentCommit commit_;
+    Chunks chunks_;
     std::size_t total_ = 0;
     bool closed_ = false;
 };
 
 }  // namespace
 
-CComPtr<IPrintWriteStream> NewPartWriteStream(std::function<void(SharedBytes)> commit) {
+CComPtr<IPrintWriteStream> NewPartWriteStream(ContentCommit commit) {
     return MakeComObject<PartWriteStream>(std::move(commit)).Get();
 }
 
 CComPtr<IPrintWriteStream> NewContentWriteStream(CComPtr<IXpsHostPart> part) {
     // The stream holds the part, so the new content always has a part to go to.
-    return NewPartWriteStream([part](SharedBytes bytes) { part->State().ReplaceContent(std::move(bytes)); });
+    return NewPartWriteStream(
+        [part](std::shared_ptr<const PartContent> content) { part->State().ReplaceContent(std::move(content)); });
 }
 
 }  // namespace xps::host
