@@ -37,12 +37,15 @@ public:
     virtual bool ReadStored(StoredEntry& /*out*/) const { return false; }
     // The writer has taken the bytes: a copy kept for the filters can go.
     virtual void Written() const {}
+    // Bytes held in memory (new or written by a filter), not read from the source.
+    virtual bool InMemory() const { return false; }
 };
 
 class MemoryContent final : public PartContent {
 public:
     explicit MemoryContent(SharedBytes bytes) : bytes_(std::move(bytes)) {}
     SharedBytes Load() const override { return bytes_; }
+    bool InMemory() const override { return true; }
 
 private:
     SharedBytes bytes_;

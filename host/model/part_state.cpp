@@ -25,8 +25,7 @@ std::shared_ptr<const PartContent> PartState::Content() const {
     return content_;
 }
 
-void PartState::ReplaceContent(SharedBytes bytes) {
-    auto content = std::make_shared<const MemoryContent>(std::move(bytes));
+void PartState::ReplaceContent(std::shared_ptr<const PartContent> content) {
     std::lock_guard lock(mutex_);
     content_ = std::move(content);
 }

@@ -27,7 +27,7 @@ public:
     std::uint64_t Serial() const { return serial_; }
 
     std::shared_ptr<const PartContent> Content() const;
-    void ReplaceContent(SharedBytes bytes);
+    void ReplaceContent(std::shared_ptr<const PartContent> content);
 
     std::string ContentType() const;
     void SetContentType(std::string contentType);

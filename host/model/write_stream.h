@@ -11,10 +11,11 @@
 
 namespace xps::host {
 
-// `commit` receives the bytes once, at the first Close; it may be empty for
-// a stream whose bytes have no use (the markup of a new fixed document is
-// built by the package writer).
-CComPtr<IPrintWriteStream> NewPartWriteStream(std::function<void(SharedBytes)> commit);
+// `commit` receives the bytes as content once, at the first Close; it may be
+// empty for a stream whose bytes have no use (the markup of a new fixed
+// document is built by the package writer).
+using ContentCommit = std::function<void(std::shared_ptr<const PartContent>)>;
+CComPtr<IPrintWriteStream> NewPartWriteStream(ContentCommit commit);
 
 // The stream whose bytes become `part`'s content at Close (a new part's, or a
 // page being rewritten).

@@ -166,9 +166,8 @@ PackageWriter::Written PackageWriter::WritePart(IUnknown* part, PartKind hint) {
             content->ReadStored(stored)) {
             zip_.AddStored(item, std::move(stored), compression);
         } else {
-            const EXpsCompressionOptions level = dynamic_cast<const MemoryContent*>(content.get())
-                                                     ? WrittenPartCompression(compression)
-                                                     : compression;
+            const EXpsCompressionOptions level =
+                content->InMemory() ? WrittenPartCompression(compression) : compression;
             SharedBytes bytes = content->Load();
             if (obfuscate) {
                 Bytes copy(*bytes);

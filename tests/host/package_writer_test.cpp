@@ -4,12 +4,14 @@
 // dropped job leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/model/new_part_factory.h"
 #include "host/package/xps_package.h"
 #include "model_copy.h"
 #include "support/ghostscript_package.h"
@@ -446,6 +448,66 @@ TEST(Writer, WrittenPartsKeepTheirOrderAndBytesAndEveryRunIsTheSame) {
     if (const auto unzip = FindOnPath("unzip")) {
         const ProgramRun test = RunProgram({*unzip, "-tq", dir.File("a.xps")});
         EXPECT_EQ(test.exitCode, 0) << test.output;
+    }
+}
+
+// A filter writes a part in as many pieces as it likes: the part holds the
+// bytes in order whatever the pieces, and is compressed as a part written at
+// once is (the fast level for written parts), to the same stored bytes.
+TEST(Writer, APartWrittenInPiecesIsThePartWrittenAtOnce) {
+    TempDir dir;
+    XPS_WRITE_PACKAGE_OR_SKIP(PackageRequest::WithPages(1, 1), dir.File("in.xps"));
+    struct Case {
+        std::size_t size, piece;
+    };
+    const Case kCases[] = {{0, 1}, {1, 1}, {4095, 17}, {4096, 4096},
+                           {4097, 4096}, {300000, 1000}, {(3u << 20) + 5, 65536}};
+    auto nameOf = [](std::size_t i, bool pieces) {
+        return "Extra/" + std::to_string(i) + (pieces ? "-p.bin" : ".bin");
+    };
+    auto newPart = [](const std::string& name, const std::string& content, std::size_t piece) {
+        const std::u16string uri(name.begin(), name.end());
+        void* raw = nullptr;
+        CComPtr<IPrintWriteStream> stream;
+        CComPtr<IUnknown> part;
+        if (FAILED(host::CreateNewEmptyPart(uri.c_str(), IID_IPartBase, &raw, &stream))) return part;
+        part.Attach(static_cast<IUnknown*>(raw));
+        for (std::size_t at = 0; at < content.size(); at += piece) {
+            ULONG written = 0;
+            const auto count = static_cast<ULONG>(std::min(piece, content.size() - at));
+            if (FAILED(stream->WriteBytes(content.data() + at, count, &written)) || written != count)
+                return CComPtr<IUnknown>();
+        }
+        stream->Close();
+        return part;
+    };
+    std::vector<std::string> contents;
+    for (std::size_t i = 0; i < std::size(kCases); ++i)
+        contents.push_back(WordText(kCases[i].size, static_cast<unsigned>(i)));
+    const PartHook sendParts = [&](IUnknown* part, IXpsDocumentConsumer* consumer) {
+        if (!QueryAs<IFixedDocumentSequence>(part)) return S_OK;
+        for (std::size_t i = 0; i < contents.size(); ++i)
+            for (bool pieces : {false, true}) {
+                const std::size_t piece = pieces ? kCases[i].piece : contents[i].size() + 1;
+                CComPtr<IUnknown> extra = newPart("/" + nameOf(i, pieces), contents[i], piece);
+                if (!extra) return E_FAIL;
+                if (const HRESULT hr = consumer->SendXpsUnknown(extra); FAILED(hr)) return hr;
+            }
+        return S_OK;
+    };
+    const CopyResult copy = CopyThroughModel(dir.File("in.xps"), dir.File("out.xps"), sendParts);
+    ASSERT_EQ(copy.hr, S_OK) << copy.error;
+    const auto entries = ListZipEntries(dir.File("out.xps"));
+    for (std::size_t i = 0; i < contents.size(); ++i) {
+        const ZipEntrySummary* whole = FindEntry(entries, nameOf(i, false));
+        const ZipEntrySummary* pieces = FindEntry(entries, nameOf(i, true));
+        ASSERT_TRUE(whole && pieces) << nameOf(i, true);
+        EXPECT_TRUE(ReadZipEntry(dir.File("out.xps"), pieces->name) == contents[i]) << pieces->name;
+        EXPECT_EQ(pieces->method, 8) << pieces->name;
+        EXPECT_EQ(pieces->flags & 6u, 6u) << pieces->name << " is not at the fast level";
+        EXPECT_EQ(pieces->flags, whole->flags) << pieces->name;
+        EXPECT_EQ(pieces->compressedSize, whole->compressedSize) << pieces->name;
+        EXPECT_EQ(pieces->storedCrc, whole->storedCrc) << pieces->name;
     }
 }
 
