@@ -1,15 +1,31 @@
 #include "framework/stream_writers.h"
 
+#include <limits>
+#include <string>
+
 #include "framework/return_if_failed.h"
 #include "framework/utf8_converter.h"
 #include "win/bstr_holder.h"
+#include "win/msxml_view.h"
 
 namespace xps {
 
 namespace {
 
 // XML declaration that PrintTicket parts start with, followed directly by the root.
-constexpr char16_t kXmlDeclaration[] = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+constexpr char kXmlDeclaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+constexpr char16_t kXmlDeclarationText[] = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>";
+
+// The declaration and the root's markup through the xml property, for a
+// document that is not one of the platform's DOM documents.
+HRESULT WriteTicketXmlAsText(IXMLDOMElement* root, IPrintWriteStream* stream) {
+    BstrHolder markup;
+    RETURN_IF_FAILED(root->get_xml(&markup));
+    ScopedHeapText text;
+    AssignText(text.Get(), kXmlDeclarationText);
+    if (markup.Get()) AppendText(text.Get(), markup.Get());
+    return WriteUtf8ToPrintStream(&text.Get(), stream);
+}
 
 }  // namespace
 
@@ -52,12 +68,15 @@ HRESULT WriteTicketXml(IXMLDOMDocument2* ticket, IPrintWriteStream* stream) noex
         RETURN_IF_FAILED(ticket->get_documentElement(&root));
         // A document without an element has no ticket to write.
         if (!root) return E_FAIL;
-        BstrHolder markup;
-        RETURN_IF_FAILED(root->get_xml(&markup));
-        ScopedHeapText text;
-        AssignText(text.Get(), kXmlDeclaration);
-        if (markup.Get()) AppendText(text.Get(), markup.Get());
-        return WriteUtf8ToPrintStream(&text.Get(), stream);
+        // The tree's own UTF-8, without the round trip through UTF-16.
+        std::string markup(kXmlDeclaration);
+        std::string rootMarkup;
+        const HRESULT read = dom::ReadMarkup(root, rootMarkup);
+        if (read == E_INVALIDARG) return WriteTicketXmlAsText(root, stream);
+        RETURN_IF_FAILED(read);
+        markup += rootMarkup;
+        if (markup.size() > std::numeric_limits<ULONG>::max()) return E_OUTOFMEMORY;
+        return WriteAllBytes(stream, markup.data(), static_cast<ULONG>(markup.size()));
     });
 }
 

@@ -5,6 +5,8 @@
 #include "framework/fake_ticket_document.h"
 #include "framework/pipeline_fakes.h"
 #include "framework/stream_writers.h"
+#include "framework/utf8_converter.h"
+#include "win/bstr_holder.h"
 
 namespace {
 
@@ -70,6 +72,48 @@ TEST(WriteTicketXml, DeclarationFollowedDirectlyByTheRoot) {
     const std::u16string expected = u"<?xml version=\"1.0\" encoding=\"utf-8\"?>" + std::u16string(root);
     EXPECT_EQ(stream->chunks[0], std::string(expected.begin(), expected.end()));
     EXPECT_EQ(stream->closes, 0) << "the caller closes the stream";
+}
+
+// A DOM document's ticket goes out as the declaration and the root's xml
+// property in UTF-8, byte for byte, whatever the markup holds.
+TEST(WriteTicketXml, DomDocumentWritesTheRootsXmlProperty) {
+    const char16_t* tickets[] = {
+        u"<psf:PrintTicket xmlns:psf=\"http://schemas.microsoft.com/windows/2003/08/printing/"
+        u"printschemaframework\" version=\"1\"><psf:Feature name=\"ns:\u00e9t\u00e9\">"
+        u"<psf:Value>caf\u00e9 \u20ac \U0001F600 &amp; &lt; &gt; \"q\"</psf:Value></psf:Feature></psf:PrintTicket>",
+        u"<?pi data?><!-- before --><t a=\"&#9;&#10;&#13;&lt;&amp;&quot;\">\r\n<![CDATA[<x>]]><!-- c --></t>",
+        u"<a:t xmlns:a=\"urn:a\" xmlns=\"urn:d\"><b xmlns:c=\"urn:c\" c:x=\"1\"/></a:t>",
+    };
+    for (const char16_t* source : tickets) {
+        SCOPED_TRACE(std::string(source, source + std::char_traits<char16_t>::length(source)));
+        CComPtr<IXMLDOMDocument2> ticket;
+        ASSERT_EQ(ticket.CoCreateInstance(CLSID_DOMDocument60), S_OK);
+        xps::BstrHolder text{std::u16string_view(source)};
+        VARIANT_BOOL loaded = VARIANT_FALSE;
+        ASSERT_EQ(ticket->loadXML(text.Get(), &loaded), S_OK);
+        ASSERT_EQ(loaded, VARIANT_TRUE);
+        CComPtr<IXMLDOMElement> root;
+        ASSERT_EQ(ticket->get_documentElement(&root), S_OK);
+        xps::BstrHolder xml;
+        ASSERT_EQ(root->get_xml(&xml), S_OK);
+        ScopedHeapText expected;
+        xps::AssignText(expected.Get(), u"<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+        xps::AppendText(expected.Get(), xml.Get());
+        xps::Utf8Converter converter(&expected.Get());
+        const BYTE* bytes = nullptr;
+        ULONG count = 0;
+        ASSERT_EQ(converter.ToUtf8(&bytes, &count), S_OK);
+
+        auto stream = MakeFake<RecordingWriteStream>();
+        ASSERT_EQ(xps::WriteTicketXml(ticket, stream), S_OK);
+        ASSERT_EQ(stream->chunks.size(), 1u);
+        EXPECT_EQ(stream->chunks[0], std::string(reinterpret_cast<const char*>(bytes), count));
+
+        // A stream that takes only part of the ticket has lost the rest.
+        auto shortStream = MakeFake<RecordingWriteStream>();
+        shortStream->acceptLimit = 10;
+        EXPECT_EQ(xps::WriteTicketXml(ticket, shortStream), STG_E_MEDIUMFULL);
+    }
 }
 
 TEST(WriteTicketXml, MissingTicketOrRootFails) {
