@@ -3,6 +3,7 @@
 #include <new>
 
 #include "framework/return_if_failed.h"
+#include "framework/write_stream_closer.h"
 #include "win/bstr_holder.h"
 
 namespace xps {
@@ -87,13 +88,11 @@ HRESULT PartNameMap::WriteNewPart(IXpsDocumentConsumer* consumer, PartSource* so
     CComPtr<IPrintWriteStream> stream;
     RETURN_IF_FAILED(
         consumer->GetNewEmptyPart(name.Get(), partInterface, reinterpret_cast<void**>(&newPart), &stream));
-    if (!newPart || !stream) {
-        if (stream) stream->Close();
-        return E_FAIL;
+    {
+        const WriteStreamCloser closer(stream);
+        if (!newPart || !stream) return E_FAIL;
+        hr = source->WritePart(newPart, stream);
     }
-
-    hr = source->WritePart(newPart, stream);
-    stream->Close();
     RETURN_IF_FAILED(hr);
 
     CComPtr<IPartBase> base;

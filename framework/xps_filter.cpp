@@ -4,6 +4,7 @@
 #include "framework/pipeline_properties.h"
 #include "framework/return_if_failed.h"
 #include "framework/stream_writers.h"
+#include "framework/write_stream_closer.h"
 #include "framework/xd_exception.h"
 #include "win/bstr_holder.h"
 #include "win/filter_results.h"
@@ -40,12 +41,11 @@ HRESULT WriteTicketPart(IXpsDocumentConsumer* consumer, IXMLDOMDocument2* ticket
     HRESULT hr = consumer->GetNewEmptyPart(partName, IID_IPartPrintTicket,
                                            reinterpret_cast<void**>(&part), &stream);
     RETURN_IF_FAILED(hr);
-    if (!part || !stream) {
-        if (stream) stream->Close();
-        return E_POINTER;
+    {
+        const WriteStreamCloser closer(stream);
+        if (!part || !stream) return E_POINTER;
+        hr = WriteTicketXml(ticket, stream);
     }
-    hr = WriteTicketXml(ticket, stream);
-    stream->Close();
     RETURN_IF_FAILED(hr);
     return attach(part.Get());
 }

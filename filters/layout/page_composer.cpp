@@ -8,15 +8,15 @@
 #include "filters/layout/page_copy_handlers.h"
 #include "filters/layout/page_part_builder.h"
 #include "filters/layout/resource_copier.h"
-#include "filters/layout/write_stream_closer.h"
-#include "win/bstr_holder.h"
 #include "framework/markup_writer.h"
 #include "framework/return_if_failed.h"
 #include "framework/sax_markup_parse.h"
 #include "framework/stream_writers.h"
 #include "framework/unique_part_name.h"
+#include "framework/write_stream_closer.h"
 #include "framework/xd_exception.h"
 #include "printticket/ticket_documents.h"
+#include "win/bstr_holder.h"
 #include "win/filter_results.h"
 
 namespace xps {

@@ -6,7 +6,7 @@
 #include "filters/layout/page_composer.h"
 #include "filters/layout/page_copy_handlers.h"
 #include "filters/layout/resource_copier.h"
-#include "filters/layout/write_stream_closer.h"
+#include "framework/write_stream_closer.h"
 #include "framework/heap_text.h"
 #include "framework/return_if_failed.h"
 #include "framework/stream_writers.h"

@@ -4,6 +4,7 @@
 #include "filters/layout/page_part_builder.h"
 #include "framework/return_if_failed.h"
 #include "framework/unique_part_name.h"
+#include "framework/write_stream_closer.h"
 #include "framework/xd_exception.h"
 
 namespace xps {
@@ -25,8 +26,11 @@ HRESULT PlacedPage::WritePage(IXpsDocumentConsumer* consumer) {
     CComPtr<IPrintWriteStream> stream;
     RETURN_IF_FAILED(page->GetWriteStream(&stream));
     if (!stream) return E_FAIL;
-    const HRESULT copied = CopyInto(page, stream);
-    stream->Close();
+    HRESULT copied = E_FAIL;
+    {
+        const WriteStreamCloser closer(stream);
+        copied = CopyInto(page, stream);
+    }
     RETURN_IF_FAILED(copied);
     RETURN_IF_FAILED(WriteTicketFor(page, consumer));
     return consumer->SendFixedPage(page);

@@ -6,7 +6,7 @@
 #include "filters/layout/buffered_copies.h"
 #include "filters/layout/page_part_builder.h"
 #include "filters/layout/resource_copier.h"
-#include "filters/layout/write_stream_closer.h"
+#include "framework/write_stream_closer.h"
 #include "framework/return_if_failed.h"
 #include "framework/unique_part_name.h"
 #include "framework/xd_exception.h"
