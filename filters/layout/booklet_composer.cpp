@@ -183,15 +183,15 @@ HRESULT BookletComposer::AppendBorders(std::u16string& markup) const {
     return S_OK;
 }
 
-HRESULT BookletComposer::AppendContent(std::vector<ContentPiece>& pieces, bool) {
+HRESULT BookletComposer::AppendContent(std::vector<ContentItem>& items, bool) {
     std::u16string canvas;
     RETURN_IF_FAILED(WritePlacedCanvas(canvas, true));
-    pieces.push_back({std::move(canvas)});
-    RETURN_IF_FAILED(sheet_->AppendContent(pieces, false));
+    items.push_back({std::move(canvas)});
+    RETURN_IF_FAILED(sheet_->AppendContent(items, false));
     std::u16string closing;
     RETURN_IF_FAILED(AppendBorders(closing));
     closing += u"></Canvas";
-    pieces.push_back({std::move(closing)});
+    items.push_back({std::move(closing)});
     return S_OK;
 }
 

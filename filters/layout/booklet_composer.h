@@ -70,7 +70,7 @@ public:
     // A new page of the sheet size holding both halves, its ticket when bits
     // are set, then sent. Any failure is returned and the page is not sent.
     HRESULT WritePage(IXpsDocumentConsumer* consumer) override;
-    HRESULT AppendContent(std::vector<ContentPiece>& pieces, bool clipToRect) override;
+    HRESULT AppendContent(std::vector<ContentItem>& items, bool clipToRect) override;
 
     const NupComposer& Sheet() const { return *sheet_; }
     BookletCellLayout& CellLayout() { return *cellLayout_; }

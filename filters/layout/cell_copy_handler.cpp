@@ -23,7 +23,7 @@ HRESULT CellCopyHandler::StartPage(std::u16string_view, ISAXAttributes* attribut
 }
 
 HRESULT CellCopyHandler::EndPage(std::u16string_view) {
-    // Left open: the composer's next piece begins with ">".
+    // Left open: the composer's next item begins with ">".
     return Put(u"</Canvas");
 }
 

@@ -151,16 +151,16 @@ HRESULT NupComposer::AppendBorders(std::u16string& markup) const {
     return S_OK;
 }
 
-HRESULT NupComposer::AppendContent(std::vector<ContentPiece>& pieces, bool clipToRect) {
+HRESULT NupComposer::AppendContent(std::vector<ContentItem>& items, bool clipToRect) {
     std::u16string canvas;
     RETURN_IF_FAILED(WritePlacedCanvas(canvas, clipToRect));
-    pieces.push_back({std::move(canvas)});
+    items.push_back({std::move(canvas)});
     RETURN_IF_FAILED(LayoutCells());
-    for (const auto& page : placed_) RETURN_IF_FAILED(page->AppendContent(pieces, clipToRect));
+    for (const auto& page : placed_) RETURN_IF_FAILED(page->AppendContent(items, clipToRect));
     std::u16string closing;
     RETURN_IF_FAILED(AppendBorders(closing));
     closing += u"></Canvas";
-    pieces.push_back({std::move(closing)});
+    items.push_back({std::move(closing)});
     return S_OK;
 }
 

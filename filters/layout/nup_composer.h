@@ -35,7 +35,7 @@ public:
     HRESULT WritePage(IXpsDocumentConsumer* consumer) override;
     bool IsFull() const override;
     // The sheet's canvas, the cells (after LayoutCells), the borders, "></Canvas".
-    HRESULT AppendContent(std::vector<ContentPiece>& pieces, bool clipToRect) override;
+    HRESULT AppendContent(std::vector<ContentItem>& items, bool clipToRect) override;
     // Built from the sheet's settings.
     HRESULT GetInfo(PageTicketInfo& info) const override;
 

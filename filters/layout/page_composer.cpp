@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "filters/layout/content_pieces.h"
 #include "filters/layout/layout_ticket_writers.h"
 #include "filters/layout/page_copy_handlers.h"
 #include "filters/layout/page_part_builder.h"
 #include "filters/layout/resource_copier.h"
+#include "filters/layout/sheet_content.h"
 #include "framework/markup_writer.h"
 #include "framework/return_if_failed.h"
 #include "framework/sax_markup_parse.h"
@@ -225,9 +225,9 @@ HRESULT PageComposer::GetInfo(PageTicketInfo& info) const {
     return S_OK;
 }
 
-HRESULT PageComposer::AppendContent(std::vector<ContentPiece>& pieces, bool) {
+HRESULT PageComposer::AppendContent(std::vector<ContentItem>& items, bool) {
     if (!page_) return E_FAIL;
-    pieces.push_back({{}, this});
+    items.push_back({{}, this});
     return S_OK;
 }
 
@@ -242,9 +242,9 @@ HRESULT PageComposer::CopyCellMarkup(IPrintWriteStream* stream) {
 HRESULT PageComposer::WriteContent(IPrintWriteStream* stream, IFixedPage* outputPage, ResourceCopier* copier,
                                    bool clipToRect) {
     if (!stream || !outputPage || !copier) return E_POINTER;
-    std::vector<ContentPiece> pieces;
-    RETURN_IF_FAILED(AppendContent(pieces, clipToRect));
-    return WriteContentPieces(pieces, stream, outputPage, copier, cellPool_);
+    std::vector<ContentItem> items;
+    RETURN_IF_FAILED(AppendContent(items, clipToRect));
+    return WriteContentItems(items, stream, outputPage, copier, cellPool_);
 }
 
 HRESULT PageComposer::WriteSheetPage(IXpsDocumentConsumer* consumer, const PageSize& size, ResourceCopier* copier,

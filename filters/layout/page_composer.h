@@ -21,9 +21,9 @@ class PageComposer;
 class ResourceCopier;
 class TaskPool;
 
-// One piece of a composed page's content: markup the composer made itself, or
+// One item of a composed page's content: markup the composer made itself, or
 // a cell (an input page copied as one Canvas, then its resources).
-struct ContentPiece {
+struct ContentItem {
     std::u16string markup;
     PageComposer* cell = nullptr;
 };
@@ -98,11 +98,11 @@ public:
     virtual HRESULT WritePage(IXpsDocumentConsumer* consumer) = 0;
     // Whether the output page takes no more input pages: here, a page is set.
     virtual bool IsFull() const { return page_ != nullptr; }
-    // This composer's content as pieces in page order: here the input page as
-    // one cell; a composed page adds its canvas, its cells' pieces and its
+    // This composer's content as items in page order: here the input page as
+    // one cell; a composed page adds its canvas, its cells' items and its
     // borders. The geometry of every cell is settled here, so that the cells
     // can then be copied in any order, on any thread. No input page: E_FAIL.
-    virtual HRESULT AppendContent(std::vector<ContentPiece>& pieces, bool clipToRect);
+    virtual HRESULT AppendContent(std::vector<ContentItem>& items, bool clipToRect);
     // AppendContent written into stream, each cell's resources put onto
     // outputPage after its markup, the cells copied on the cell pool.
     HRESULT WriteContent(IPrintWriteStream* stream, IFixedPage* outputPage, ResourceCopier* copier,

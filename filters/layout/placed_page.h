@@ -30,7 +30,7 @@ public:
     bool IsFull() const override { return true; }
     // A blank cell draws nothing and keeps its shape.
     HRESULT RotateForOrientation(LONG) override { return S_OK; }
-    HRESULT AppendContent(std::vector<ContentPiece>&, bool) override { return S_OK; }
+    HRESULT AppendContent(std::vector<ContentItem>&, bool) override { return S_OK; }
 };
 
 }  // namespace xps
